@@ -1,0 +1,143 @@
+#include "core/game_context.h"
+
+#include <cstdio>
+
+#include "core/game_flow.h"
+#include "core/platform.h"
+#include "level/level_set.h"
+#include "objects/your_ship.h"
+#include "persist/high_score_table.h"
+#include "persist/preferences.h"
+#include "render/frame.h"
+#include "render/menus.h"
+#include "render/text_box.h"
+#include "world/world.h"
+
+uint64_t programStart = 0;
+int32_t skipNextMotion = 1;
+
+const char kMakerAddress[] = "http://quellen.example.com";
+const char kCommunityAddress[] = "http://forum.example.org/";
+
+namespace {
+
+constexpr double kPanelLabelLifetime = 86400.0;
+constexpr double kNoticeLifetime = 1000.0;
+constexpr double kSkipAfterSeconds = 10.0;
+constexpr double kPlayStep = 1.0 / 128.0;
+
+// The maker's address in capitals on line 1 and the community's on line 3 of a 20-cell box.
+const char kCreditsText[] = "QUELLEN.EXAMPLE.COM                       forum.example.org";
+
+std::unique_ptr<TextBox> panelLabel(const char* text, int perLine, Vec3 topLeft, Vec3 bottomRight, int screenSpace) {
+    return std::make_unique<TextBox>(text, perLine, topLeft, bottomRight, kPanelLabelLifetime, screenSpace, 0);
+}
+
+float secondsBetween(uint64_t from, uint64_t to) { return static_cast<float>(to - from) / 1000000.0f; }
+
+}  // namespace
+
+GameContext::GameContext() = default;
+GameContext::~GameContext() = default;
+
+float secondsSinceStart() { return secondsBetween(programStart, platform().nowMicroseconds()); }
+
+void initGameContext(GameContext& c) {
+    c.fieldOfView = 20.0;
+    c.viewWidth = c.viewHeight = 0;
+    c.viewX = c.viewY = 0.0f;
+    c.running = 1;
+    c.infoShown = 1;
+    c.state = Menu;
+    c.level = 0;
+    c.score = 0;
+    c.lives = 3;
+    c.pauseBox = nullptr;
+    c.frameTimer = nullptr;
+    c.multisampleMode = 0;
+    c.world = std::make_unique<World>();
+    c.ship = nullptr;
+
+    c.gaugeLabelBox = panelLabel("  shots  mines  speed  ", 23, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.radarSideLabel = panelLabel("RADAR (SIDE)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.radarTopLabel = panelLabel("RADAR (TOP)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.radarRearLabel = panelLabel("RADAR (REAR)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.levelBox = panelLabel("LEVEL 1", 10, Vec3(-0.9f, 0.93f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.livesBox = panelLabel("3 LIVES", 10, Vec3(-0.9f, 0.43f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.scoreBox = panelLabel("0000000", 10, Vec3(-0.9f, -0.07f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.timeBox = panelLabel("0:00", 10, Vec3(-0.9f, -0.57f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.creditsBox = panelLabel(kCreditsText, 20, Vec3(-0.9f, 0.77f, 1), Vec3(0.9f, -1.5f, 1), 0);
+
+    c.entryGridBox = nullptr;
+    c.radarRange = 128;
+    c.radarRangeBox.reset();
+    c.entryLength = 0;
+    c.entryNameBox = nullptr;
+    c.highScores = std::make_unique<HighScoreTable>();
+    c.levelSet = std::make_unique<LevelSet>();
+    showMainMenu(c);
+}
+
+namespace {
+
+void advanceWorld(GameContext& c, double elapsed) {
+    if (c.state == Playing) {
+        // Play moves in steps of at most 1/128 s, so contacts and the flight model see
+        // small steps however late the tick.
+        double t = kPlayStep;
+        while (t < elapsed) {
+            c.world->update(kPlayStep);
+            t += kPlayStep;
+        }
+        c.world->update(kPlayStep - t + elapsed);
+    } else if (c.state != Paused) {
+        c.world->update(elapsed);
+    }
+}
+
+void checkShipLost(GameContext& c) {
+    if (c.ship == nullptr || c.state != Playing || c.ship->isInPlay() != 0) return;
+    c.world->add(new TextBox("CLICK TO CONTINUE", 17, Vec3(-0.5f, -0.5f, 1), Vec3(0.5f, -1, 1), kNoticeLifetime, 1, 0));
+    --c.lives;
+    if (c.lives < 0) {
+        c.state = ShowingScreen;
+        platform().showCursor();
+    } else {
+        c.state = AwaitingClick;
+    }
+}
+
+void checkLevelFinished(GameContext& c) {
+    if (c.ship == nullptr || c.state != Playing || c.ship->isInPlay() != 1 || c.ship->hasFinished() != 1) return;
+    ++c.level;
+    writePreferences(&c);
+    c.score += c.level * 1000 + c.ship->bonus();
+    c.ship->addBonus(-c.ship->bonus());
+    const int seconds = c.ship->levelSeconds();
+    if (seconds < c.level * 10 + 30) c.score += (c.level * 10 - seconds) * 100 + 3000;
+    if (c.level < c.levelSet->countLevels()) {
+        showLevelPage(c);
+    } else {
+        c.world->add(new TextBox("YOU PASSED ALL THE LEVELS!    CLICK TO CONTINUE     ", 26, Vec3(-0.5f, 0.25f, 1),
+                                 Vec3(0.5f, -0.25f, 1), kNoticeLifetime, 1, 0));
+        c.state = ShowingScreen;
+        platform().showCursor();
+    }
+}
+
+}  // namespace
+
+void frameStep(GameContext& c) {
+    const uint64_t now = platform().nowMicroseconds();
+    const double elapsed = secondsBetween(c.lastTick, now);
+    c.lastTick = now;
+    if (elapsed > kSkipAfterSeconds) {
+        printf("Elapsed time %1.6f (skipping)\n", elapsed);
+        return;
+    }
+    advanceWorld(c, elapsed);
+    // At most one of these fires in a tick: both need Playing, and a loss leaves it.
+    checkShipLost(c);
+    checkLevelFinished(c);
+    if (c.state != Paused) drawFrame(c, true);
+}

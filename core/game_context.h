@@ -1,0 +1,94 @@
+// The record of everything that belongs to the game window: the game state, level,
+// lives and score, the World, the ship and the fixed panel labels; and the frame step
+// that the 1/30 s tick runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class World;
+class YourShip;
+class TextBox;
+class LevelSet;
+class HighScoreTable;
+
+enum GameState : int32_t {
+    Menu = 0,
+    Playing = 1,
+    Paused = 2,
+    ShowingScreen = 3,
+    AwaitingClick = 4,
+    EnteringName = 5,
+};
+
+// The game drawing area, in the coordinates clicks and cursor moves use (y downwards).
+struct ContentRect {
+    int16_t top = 0;
+    int16_t left = 0;
+    int16_t bottom = 0;
+    int16_t right = 0;
+};
+
+struct GameContext {
+    GameContext();
+    ~GameContext();
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+
+    void* pixelFormat = nullptr;
+    void* glContext = nullptr;  // null until the window has a GL context; drawing waits for it
+    uint32_t boldFontBase = 0;
+    uint32_t plainFontBase = 0;
+    void* frameTimer = nullptr;  // non-null while the frame tick runs
+    void* displayNotifier = nullptr;
+    uint8_t running = 0;
+    uint8_t infoShown = 0;
+    uint64_t lastTick = 0;  // microseconds of the monotonic clock
+    double fieldOfView = 0.0;
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+    float viewX = 0.0f;
+    float viewY = 0.0f;
+    char eventMessage[256] = {};
+    float eventMessageTime = 0.0f;
+    int32_t level = 0;
+    int32_t state = Menu;
+    int32_t lives = 0;
+    int32_t score = 0;
+    std::unique_ptr<World> world;
+    YourShip* ship = nullptr;
+    TextBox* pauseBox = nullptr;
+    std::unique_ptr<TextBox> gaugeLabelBox;
+    std::unique_ptr<TextBox> radarSideLabel;
+    std::unique_ptr<TextBox> radarTopLabel;
+    std::unique_ptr<TextBox> radarRearLabel;
+    std::unique_ptr<TextBox> levelBox;
+    std::unique_ptr<TextBox> livesBox;
+    std::unique_ptr<TextBox> scoreBox;
+    std::unique_ptr<TextBox> timeBox;
+    std::unique_ptr<TextBox> creditsBox;
+    TextBox* entryGridBox = nullptr;
+    std::unique_ptr<TextBox> radarRangeBox;
+    int32_t radarRange = 0;
+    char entryName[4] = {};
+    int32_t entryLength = 0;
+    TextBox* entryNameBox = nullptr;
+    std::unique_ptr<HighScoreTable> highScores;
+    std::unique_ptr<LevelSet> levelSet;
+    int32_t multisampleMode = 0;
+};
+
+// Program-wide values.
+extern uint64_t programStart;
+// Set whenever the game moves the cursor itself: the next non-zero motion is dropped.
+extern int32_t skipNextMotion;
+
+// Seconds since programStart, as the game shows and stamps times.
+float secondsSinceStart();
+
+void initGameContext(GameContext& context);
+void frameStep(GameContext& context);
+
+// The maker's and the community's web pages of the credits panel.
+extern const char kMakerAddress[];
+extern const char kCommunityAddress[];

@@ -1,0 +1,15 @@
+// Moving a game from level to level: new game, continue, end of game, the level pages
+// and the start (or restart) of a level.
+#pragma once
+
+#include "core/game_context.h"
+
+void resetScoreAndLives(GameContext& context);
+void newGame(GameContext& context, ContentRect bounds);
+void continueGame(GameContext& context, ContentRect bounds);
+void endGame(GameContext& context);
+void showLevelPage(GameContext& context);
+void onContinueClick(GameContext& context, ContentRect bounds);
+void startLevel(GameContext& context);
+// Whether the stored level can be continued: there is a level of that number to fly.
+bool canContinue(const GameContext& context);

@@ -1,0 +1,96 @@
+// What the game asks of the computer it runs on: a clock, the keyboard, the cursor,
+// the menu bar, a browser, a debug log, the GL window and a note synthesiser.
+// The shell provides the real one; tests install a fake.
+#pragma once
+
+#include <cstdint>
+
+// Keys the ship polls at every update, named for their place on a US keyboard.
+enum class Key { A, S, D, W, Space, Shift, Control };
+
+// Four-character menu commands, as the menu bar sends them.
+constexpr uint32_t fourCharCode(const char (&c)[5]) {
+    return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) | (uint32_t(uint8_t(c[2])) << 8) |
+           uint32_t(uint8_t(c[3]));
+}
+constexpr uint32_t kCommandNewGame = fourCharCode("neww");
+constexpr uint32_t kCommandContinue = fourCharCode("CONT");
+constexpr uint32_t kCommandEndGame = fourCharCode("endg");
+constexpr uint32_t kCommandInfo = fourCharCode("info");
+constexpr uint32_t kCommandTimer = fourCharCode("gogo");
+constexpr uint32_t kCommandCloseWindow = fourCharCode("clsw");
+constexpr uint32_t kCommandKeys = fourCharCode("KEYS");
+constexpr uint32_t kCommandMusic = fourCharCode("musi");
+constexpr uint32_t kCommandSound = fourCharCode("snd ");
+constexpr uint32_t kCommandDetail = fourCharCode("tail");
+constexpr uint32_t kCommandInvert = fourCharCode("invt");
+
+constexpr int kGameMenu = 500;
+constexpr int kSettingsMenu = 501;
+
+// The note synthesiser: General MIDI instruments on channels of a few voices each.
+// Status codes follow the game's convention: 0 = no error.
+struct ToneDescription {
+    int32_t instrument = 0;
+};
+
+struct NoteRequest {
+    uint8_t flags = 0;
+    uint8_t reserved = 0;
+    int16_t polyphony = 2;
+    int32_t typicalPolyphony = 0x10000;  // 1.0 in 16.16 fixed point
+    ToneDescription tone;
+};
+
+using NoteChannel = int32_t;
+constexpr NoteChannel kNoChannel = -1;
+
+class NoteAllocator {
+public:
+    virtual ~NoteAllocator() = default;
+    virtual int stuffToneDescription(int instrument, ToneDescription& tone) = 0;
+    virtual int newNoteChannel(const NoteRequest& request, NoteChannel& channel) = 0;
+    // Velocity 0 stops the note.
+    virtual void playNote(NoteChannel channel, int pitch, int velocity) = 0;
+    virtual void resetNoteChannel(NoteChannel channel) = 0;
+    virtual void disposeNoteChannel(NoteChannel channel) = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Monotonic clock in microseconds.
+    virtual uint64_t nowMicroseconds() = 0;
+    virtual bool isKeyDown(Key key) = 0;
+
+    // Cursor; coordinates are those the click handlers receive (the game drawing area's).
+    virtual void hideCursor() = 0;
+    virtual void showCursor() = 0;
+    virtual void moveCursor(int x, int y) = 0;
+
+    // Menu bar. hasMenu tells whether a menu of that number exists.
+    virtual bool hasMenu(int menu) = 0;
+    virtual void setCommandEnabled(uint32_t command, bool enabled) = 0;
+    virtual void setMenuItemEnabled(int menu, int item, bool enabled) = 0;
+    virtual void setMenuItemChecked(int menu, int item, bool checked) = 0;
+
+    virtual void openUrl(const char* address) = 0;
+    virtual void debugOutput(const char* line) = 0;
+    virtual void quit() = 0;
+    virtual void requestRedraw() = 0;
+
+    // The GL window: make its context current (false when there is none), show the
+    // finished frame.
+    virtual bool makeGlCurrent() = 0;
+    virtual void swapBuffers() = 0;
+
+    // The note synthesiser; null when no allocator can be opened.
+    virtual NoteAllocator* openNoteAllocator() = 0;
+    virtual void closeNoteAllocator(NoteAllocator* allocator) = 0;
+};
+
+// The program's platform. Until one is installed a quiet stand-in answers (no keys,
+// no sound, nothing to draw into).
+Platform& platform();
+void setPlatform(Platform* p);

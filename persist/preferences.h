@@ -1,0 +1,19 @@
+// The four settings and the level reached, kept between runs in a small key file in the
+// user's config folder under the game's domain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct GameContext;
+
+// The stored integer, or -1 when the key is absent or its value is not an integer.
+int32_t readPreference(const char* key);
+void writePreference(const char* key, int32_t value);
+void readPreferences(GameContext& context);
+// Writes all five values; with no game window LastLevel keeps its stored value.
+void writePreferences(GameContext* context);
+
+// "<config folder>/com.Quellen.Zarvik/preferences"; tests may point it elsewhere.
+std::string preferencesPath();
+void setPreferencesPath(std::string path);

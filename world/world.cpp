@@ -1,0 +1,111 @@
+#include "world/world.h"
+
+#include <GL/gl.h>
+
+World::~World() {
+    destroyAll(objects);
+    destroyAll(passiveObjects);
+    destroyAll(retiredObjects);
+}
+
+void World::destroyAll(std::vector<Object*>& list) {
+    for (Object* object : list) delete object;
+    list.clear();
+}
+
+void World::add(Object* object) {
+    if (object->category == CategoryPassive) {
+        passiveObjects.push_back(object);
+    } else {
+        objects.push_back(object);
+    }
+}
+
+void World::updatePass(std::vector<Object*>& list, double dt) {
+    // The count is taken at the start of the pass: objects appended during it wait for
+    // the next step, unless a removal moves one into a slot that is still to be visited.
+    long n = static_cast<long>(list.size());
+    for (long i = 0; i < n; ++i) {
+        Object* a = list[i];
+        const int r = a->update(dt);
+        while (Object* spawned = a->takeSpawned()) add(spawned);
+        if (r & UpdateDestroy) {
+            delete a;
+            list[i] = list.back();
+            list.pop_back();
+            --i;
+            --n;
+        } else if (r & UpdateRetire) {
+            retiredObjects.push_back(a);
+            list[i] = list.back();
+            list.pop_back();
+            --i;
+            --n;
+        }
+    }
+}
+
+void World::update(double dt) {
+    updatePass(objects, dt);
+    updatePass(passiveObjects, dt);
+
+    const size_t n = objects.size();
+    for (size_t i = 0; i < n; ++i) {
+        Object* a = objects[i];
+        // The ship never starts a test: whatever can touch it tests the ship.
+        if (a->category == CategoryShip) continue;
+        for (size_t j = 0; j < n; ++j) {
+            if (j == i) continue;
+            Object* b = objects[j];
+            if ((b->category & a->collidesWith) == 0) continue;
+            switch (a->collide(*b)) {
+            case SelfHit: a->hit(); break;
+            case OtherHit: b->hit(); break;
+            case BothHit:
+                a->hit();
+                b->hit();
+                break;
+            default: break;
+            }
+        }
+    }
+}
+
+void World::draw() {
+    for (size_t i = objects.size(); i-- > 0;) objects[i]->draw();
+    for (size_t i = passiveObjects.size(); i-- > 0;) passiveObjects[i]->draw();
+}
+
+void World::drawRadarPoints() {
+    Object* ship = nullptr;
+    Object* target = nullptr;
+    glPointSize(3.0f);
+    glBegin(GL_POINTS);
+    for (size_t i = objects.size(); i-- > 0;) {
+        Object* o = objects[i];
+        const Vec3 p = o->position();
+        if (o->category == CategoryShip) ship = o;
+        // Walking from the back, a match nearer the front of the list wins.
+        if (o->isCurrent != 0) target = o;
+        o->setRadarColor();
+        glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
+    glPointSize(2.0f);
+    if (ship != nullptr && target != nullptr) {
+        const Vec3 s = ship->position();
+        const Vec3 t = target->position();
+        glBegin(GL_LINES);
+        glColor3f(0.7f, 0.7f, 0.7f);
+        glVertex3f(s.x, s.y, s.z);
+        glVertex3f(t.x, t.y, t.z);
+        glEnd();
+    }
+    glPointSize(1.0f);
+}
+
+void World::clear() {
+    destroyAll(objects);
+    destroyAll(retiredObjects);
+    destroyAll(passiveObjects);
+}
