@@ -1,0 +1,186 @@
+// The ten best results of the game and the 80-byte file that keeps them between runs.
+// The file is replaced whole through a temporary file beside it, so a crash or a full
+// disk in the middle of a save leaves the previous table readable.
+#include "persist/high_score_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "render/text_box.h"
+
+namespace {
+
+constexpr char kDefaultName[] = "Q_L";
+constexpr uint32_t kDefaultScore = 10000;
+constexpr int kEntryBytes = 8;
+constexpr int kNameBytes = 3;
+
+// The table screen: a two-line heading, then one line of fifteen cells per entry.
+constexpr char kTableHeading[] = "  HIGH SCORES  ---------------";
+constexpr int kTableCharsPerLine = 15;
+constexpr uint32_t kShownScoreModulus = 10000000;  // seven digits on screen
+constexpr double kTableLifetime = 86400.0;
+
+constexpr char kFolderName[] = "com.Quellen.Zarvik";
+constexpr char kFileName[] = "Zarvik High Scores";
+// Paths the game keeps must fit in 1023 characters of 7-bit text.
+constexpr size_t kMaxPathLength = 1023;
+
+// Creates every missing folder along path, as "mkdir -p" does.
+bool makeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isPlainAscii(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c == 0 || c >= 128) return false;
+    }
+    return true;
+}
+
+// Flushes the folder's record of a rename, so the new name survives a crash as well.
+void syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+std::string defaultHighScorePath() {
+    std::string base;
+    const char* dataHome = getenv("XDG_DATA_HOME");
+    // A relative data folder is not a valid setting and is passed over.
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = getenv("HOME");
+        if (home == nullptr || home[0] == 0) return std::string();
+        base = std::string(home) + "/.local/share";
+    }
+    const std::string folder = base + "/" + kFolderName;
+    const std::string path = folder + "/" + kFileName;
+    if (path.size() > kMaxPathLength || !isPlainAscii(path)) return std::string();
+    if (!makeFolders(folder)) return std::string();
+    return path;
+}
+
+HighScoreTable::HighScoreTable() : HighScoreTable(defaultHighScorePath()) {}
+
+HighScoreTable::HighScoreTable(std::string filePath) : path(std::move(filePath)) {
+    setDefaults();
+    load();
+}
+
+HighScoreTable::~HighScoreTable() { save(); }
+
+void HighScoreTable::setDefaults() {
+    for (HighScoreEntry& e : entries) {
+        memcpy(e.name, kDefaultName, sizeof e.name);
+        e.score = kDefaultScore;
+    }
+}
+
+void HighScoreTable::load() {
+    if (path.empty()) return;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return;
+    unsigned char bytes[kHighScoreFileBytes];
+    const size_t got = fread(bytes, 1, sizeof bytes, file);
+    fclose(file);
+
+    // An entry cut by the end of a short file keeps its whole default, so a score is
+    // never made of a few bytes from the file and a few of the default.
+    const int whole = int(got) / kEntryBytes;
+    for (int i = 0; i < whole; ++i) {
+        const unsigned char* b = bytes + i * kEntryBytes;
+        memcpy(entries[i].name, b, sizeof entries[i].name);
+        entries[i].score = (uint32_t(b[4]) << 24) | (uint32_t(b[5]) << 16) | (uint32_t(b[6]) << 8) | uint32_t(b[7]);
+    }
+    for (HighScoreEntry& e : entries) {
+        for (int k = 0; k < kNameBytes; ++k) {
+            if (e.name[k] == 0) e.name[k] = ' ';
+        }
+        e.name[kNameBytes] = 0;
+    }
+}
+
+bool HighScoreTable::save() const {
+    if (path.empty()) return false;
+    unsigned char bytes[kHighScoreFileBytes];
+    for (int i = 0; i < kHighScoreEntries; ++i) {
+        unsigned char* b = bytes + i * kEntryBytes;
+        memcpy(b, entries[i].name, sizeof entries[i].name);
+        const uint32_t s = entries[i].score;
+        b[4] = uint8_t(s >> 24);
+        b[5] = uint8_t(s >> 16);
+        b[6] = uint8_t(s >> 8);
+        b[7] = uint8_t(s);
+    }
+
+    // The real file is only ever replaced by a complete new one.
+    const std::string temporary = path + ".tmp";
+    FILE* file = fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    written = fflush(file) == 0 && written;
+    written = fsync(fileno(file)) == 0 && written;
+    written = fclose(file) == 0 && written;
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+bool HighScoreTable::qualifies(uint32_t score) const {
+    for (const HighScoreEntry& e : entries) {
+        if (e.score < score) return true;
+    }
+    return false;
+}
+
+void HighScoreTable::insert(const char* name, uint32_t score) {
+    for (int i = 0; i < kHighScoreEntries; ++i) {
+        if (entries[i].score >= score) continue;
+        for (int j = kHighScoreEntries - 1; j > i; --j) entries[j] = entries[j - 1];
+        bool ended = name == nullptr;
+        for (int k = 0; k < kNameBytes; ++k) {
+            if (!ended && name[k] == 0) ended = true;
+            entries[i].name[k] = ended ? ' ' : name[k];
+        }
+        entries[i].name[kNameBytes] = 0;
+        entries[i].score = score;
+        break;
+    }
+    save();
+}
+
+TextBox* HighScoreTable::makeTableBox() const {
+    std::string text = kTableHeading;
+    for (const HighScoreEntry& e : entries) {
+        char line[kTableCharsPerLine + 1];
+        snprintf(line, sizeof line, "%07u     %c%c%c", unsigned(e.score % kShownScoreModulus), e.name[0], e.name[1],
+                 e.name[2]);
+        text += line;
+    }
+    return new TextBox(text.c_str(), kTableCharsPerLine, Vec3(-0.5f, 0.9f, 0), Vec3(0.5f, -0.9f, 0), kTableLifetime, 1,
+                       0);
+}
