@@ -28,6 +28,8 @@ public:
 
 private:
     void compile();
+    void emit(int matrixMode);
+    void replay();
 
     Vec3 topLeft;
     Vec3 bottomRight;
