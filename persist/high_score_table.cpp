@@ -3,15 +3,12 @@
 // disk in the middle of a save leaves the previous table readable.
 #include "persist/high_score_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "persist/safe_file.h"
 #include "render/text_box.h"
 
 namespace {
@@ -32,33 +29,11 @@ constexpr char kFileName[] = "Zarvik High Scores";
 // Paths the game keeps must fit in 1023 characters of 7-bit text.
 constexpr size_t kMaxPathLength = 1023;
 
-// Creates every missing folder along path, as "mkdir -p" does.
-bool makeFolders(const std::string& path) {
-    if (path.empty()) return false;
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool isPlainAscii(const std::string& text) {
     for (unsigned char c : text) {
         if (c == 0 || c >= 128) return false;
     }
     return true;
-}
-
-// Flushes the folder's record of a rename, so the new name survives a crash as well.
-void syncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
 }
 
 }  // namespace
@@ -135,19 +110,7 @@ bool HighScoreTable::save() const {
     }
 
     // The real file is only ever replaced by a complete new one.
-    const std::string temporary = path + ".tmp";
-    FILE* file = fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
-    written = fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = fclose(file) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
+    return replaceFile(path, bytes, sizeof bytes);
 }
 
 bool HighScoreTable::qualifies(uint32_t score) const {
