@@ -1,0 +1,280 @@
+// Paints the game window: the radar, gauge, status and credits panels on the right and
+// the main view from the ship with its overlay of border, sight and message lines.
+// Nothing is allocated here: the panel labels are replayed from their display lists and
+// only the HUD rebuilds a label, on the frames where its value changed.
+#include "render/frame.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+#include "core/game_context.h"
+#include "core/platform.h"
+#include "objects/your_ship.h"
+#include "render/gl_errors.h"
+#include "render/hud.h"
+#include "render/text_box.h"
+#include "world/world.h"
+
+namespace {
+
+// The panels are a fixed 200 pixels wide and hang from the top edge of the window;
+// the credits panel sits at the bottom edge and is half as high.
+constexpr int kPanelSize = 200;
+constexpr int kCreditsHeight = 100;
+
+constexpr double kDegreesToRadians = 0.0174532925;
+constexpr double kNearPlane = 0.2;
+constexpr double kFarPlane = 100.0;
+
+// Message lines fade from full to nothing over this long, then they are emptied.
+constexpr float kMessageSeconds = 10.0f;
+constexpr float kMessageLineHeight = 12.0f;
+constexpr float kMessageLeft = 10.0f;
+constexpr float kSightHalfSize = 5.0f;
+
+// The green outline of a panel, drawn in the panel's own -1..1 square whatever
+// projection the panel uses for its contents.
+void drawPanelFrame() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3f(0, 1, 0);
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(-1, 1, 0);
+    glVertex3f(-1, -1, 0);
+    glVertex3f(1, -1, 0);
+    glVertex3f(1, 1, 0);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void drawIfPresent(const std::unique_ptr<TextBox>& box) {
+    if (box) box->draw();
+}
+
+void loadIdentityMatrices() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void drawRadarPanel(GameContext& c, int W, int H) {
+    glViewport(W - kPanelSize, H - kPanelSize, kPanelSize, kPanelSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    drawPanelFrame();
+
+    // The zoom keys keep the range at 2 or more; a range below 1 would make an empty
+    // cube, so the radar then shows the nearest unit around the ship.
+    const double R = c.radarRange >= 1 ? double(c.radarRange) : 1.0;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-R, R, -R, R, -R, R);
+    setCamera(c, true);
+
+    const int view = c.ship != nullptr ? c.ship->radarView() : RadarTop;
+    if (view == RadarRear) {
+        drawIfPresent(c.radarRearLabel);
+    } else if (view == RadarSide) {
+        drawIfPresent(c.radarSideLabel);
+    } else {
+        drawIfPresent(c.radarTopLabel);
+    }
+    drawIfPresent(c.radarRangeBox);
+    // A label leaves depth testing on; the radar shows every object inside the cube
+    // whatever lies in front of it, so the test goes off again for the points.
+    glDisable(GL_DEPTH_TEST);
+    if (c.world) c.world->drawRadarPoints();
+}
+
+void drawGaugePanel(GameContext& c, int W, int H) {
+    glViewport(W - kPanelSize, H - 2 * kPanelSize, kPanelSize, kPanelSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    loadIdentityMatrices();
+    drawPanelFrame();
+    drawIfPresent(c.gaugeLabelBox);
+    if (c.ship != nullptr) c.ship->drawGauges();
+}
+
+void drawStatusPanel(GameContext& c, int W, int H) {
+    glViewport(W - kPanelSize, H - 3 * kPanelSize, kPanelSize, kPanelSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    drawPanelFrame();
+    drawIfPresent(c.levelBox);
+    drawIfPresent(c.livesBox);
+    updateScoreAndTime(c);
+    drawIfPresent(c.scoreBox);
+    drawIfPresent(c.timeBox);
+}
+
+void drawCreditsPanel(GameContext& c, int W) {
+    glViewport(W - kPanelSize, 0, kPanelSize, kCreditsHeight);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(-1, 1, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The one label that is not screen-space: it is placed in this panel's own
+    // coordinates and takes the current colour.
+    drawIfPresent(c.creditsBox);
+}
+
+// One fading message line; returns true once it has faded out and is to be emptied.
+bool drawMessageLine(const char* text, float stampedAt, float red, float green, float blue, int line,
+                     unsigned fontBase) {
+    const float age = secondsSinceStart() - stampedAt;
+    // The raster position takes the current colour, so the colour comes first.
+    glColor4f(red, green, blue, (kMessageSeconds - age) * 0.1f);
+    glRasterPos3f(kMessageLeft, kMessageLineHeight * float(line), 0);
+    drawBitmapText(text, fontBase);
+    return age > kMessageSeconds;
+}
+
+void drawOverlay(GameContext& c, int w, int h) {
+    const GLboolean depthWasOn = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    // The sight and the message lines are half-transparent and fading, so the overlay
+    // blends whatever the World and the labels left behind.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // Pixels of the main view from its top-left corner, y growing downwards.
+    const float fw = float(w);
+    const float fh = float(h);
+    glScalef(2.0f / fw, -2.0f / fh, 1);
+    glTranslatef(-fw / 2, -fh / 2, 0);
+
+    glColor3f(0, 1, 0);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(0, 0);
+    glVertex2f(fw, 0);
+    glVertex2f(fw, fh);
+    glVertex2f(0, fh);
+    glEnd();
+
+    if (c.ship != nullptr && c.state == Playing && c.ship->isInPlay() == 1) {
+        const float cx = fw / 2;
+        const float cy = fh / 2;
+        glColor4f(1, 1, 1, 0.5f);
+        glBegin(GL_LINES);
+        glVertex2f(cx - kSightHalfSize, cy - kSightHalfSize);
+        glVertex2f(cx - kSightHalfSize, cy + kSightHalfSize);
+        glVertex2f(cx + kSightHalfSize, cy + kSightHalfSize);
+        glVertex2f(cx + kSightHalfSize, cy - kSightHalfSize);
+        glEnd();
+    }
+
+    glColor3f(1, 1, 1);
+    int line = 1;
+    if (c.eventMessage[0] != '\0') {
+        if (drawMessageLine(c.eventMessage, c.eventMessageTime, 1, 1, 1, line, c.boldFontBase)) {
+            c.eventMessage[0] = '\0';
+        }
+        ++line;
+    }
+    if (errorLine[0] != '\0') {
+        if (drawMessageLine(errorLine, errorTime, 1, 0.2f, 0.2f, line, c.boldFontBase)) errorLine[0] = '\0';
+    }
+
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GLenum(matrixMode));
+    if (depthWasOn) glEnable(GL_DEPTH_TEST);
+    if (!blendWasOn) glDisable(GL_BLEND);
+    checkGlError();
+}
+
+}  // namespace
+
+void drawFrame(GameContext& c, bool swap) {
+    if (c.glContext == nullptr) return;
+    if (!platform().makeGlCurrent()) return;
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const int W = c.viewWidth;
+    const int H = c.viewHeight;
+    drawRadarPanel(c, W, H);
+    drawGaugePanel(c, W, H);
+    drawStatusPanel(c, W, H);
+    drawCreditsPanel(c, W);
+    glEnable(GL_DEPTH_TEST);
+    checkGlError();
+
+    // A window narrower than the panel column leaves no main view to draw into.
+    const int w = W - kPanelSize;
+    if (w > 0 && H > 0) {
+        glViewport(0, 0, w, H);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        setMainProjection(c);
+        setCamera(c, false);
+        glDisable(GL_LIGHTING);
+        if (c.world) c.world->draw();
+        drawOverlay(c, w, H);
+    }
+
+    if (swap) {
+        platform().swapBuffers();
+    } else {
+        glFlush();
+    }
+}
+
+void setMainProjection(GameContext& c) {
+    if (c.glContext == nullptr || !platform().makeGlCurrent()) return;
+    // The frustum is square whatever the shape of the main view, so the picture is
+    // stretched to the viewport.
+    const double t = kNearPlane * std::tan(c.fieldOfView * kDegreesToRadians / 2);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-t, t, -t, t, kNearPlane, kFarPlane);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void setCamera(GameContext& c, bool radar) {
+    if (c.glContext == nullptr || !platform().makeGlCurrent()) return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (c.ship == nullptr) return;
+    if (radar) {
+        c.ship->applyRadarCamera();
+    } else {
+        c.ship->applyCamera();
+    }
+}
+
+void drawBitmapText(const char* text, unsigned base) {
+    if (text == nullptr || base == 0) return;
+    // Each byte calls the list of its character code in the font.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
+        glCallList(base + *p);
+    }
+}
