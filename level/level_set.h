@@ -8,6 +8,7 @@
 class World;
 class YourShip;
 class Object;
+class WayGate;
 
 // Page numbers of the two fixed pages; every other number is a level file.
 constexpr int kAboutPage = -2;
@@ -26,6 +27,11 @@ public:
     std::string resourcePath(int n) const;
     // Replaces the World's contents with page n; does nothing when it cannot be read.
     void showTextPage(int n, World& world) const;
+
+private:
+    // The newest gate of the file being loaded: the gate keys that follow it control it.
+    // Reset at every load, so a key never reaches back into an earlier level.
+    mutable WayGate* lastGate = nullptr;
 };
 
 // The folder holding the game's data: $ZARVIK_DATA_DIR when set, else resources/ beside
