@@ -22,6 +22,10 @@ public:
     bool isSpinning() const { return spinning != 0; }
     double rate() const { return spinRate; }
     double spinSeconds() const { return spinAngle; }
+    // Degrees the starfield is turned about the y axis when drawn.
+    double turnDegrees() const { return spinning ? spinRate * spinAngle : 0.0; }
+    unsigned pointListName() const { return pointList; }
+    unsigned tiledListName() const { return tiledList; }
 
 private:
     int spinning = 0;
