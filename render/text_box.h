@@ -25,6 +25,7 @@ public:
     double lifetimeSeconds() const { return lifetime; }
     bool isScreenSpace() const { return screenSpace != 0; }
     bool isScrolling() const { return scrolling != 0; }
+    bool hasDisplayList() const { return displayList != 0; }
 
 private:
     void compile();

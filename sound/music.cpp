@@ -19,8 +19,13 @@ const int kGateKeyTouchedNotes[] = {0, 1, 60, 120};
 const int kMineExplodedNotes[] = {0, 1, 70, 120};
 const int kMineDroppedNotes[] = {0, 0, 60, 60};
 const int kShotFiredNotes[] = {0, 0, 36, 30};
-const int kShipLostTuneNotes[] = {0,  15, 64, 15, 64, 0, 0,  15, 64, 15, 64, 0, 63, 15, 63, 0, 0,  15, 63, 15,
-                                  63, 0,  62, 15, 62, 0, 0,  15, 62, 15, 62, 0, 61, 90, 61, 0, 0,  0};
+const int kShipLostTuneNotes[] = {
+    0, 15,  64, 15,  64, 0,
+    0, 15,  64, 15,  64, 0,  63, 15,  63, 0,
+    0, 15,  63, 15,  63, 0,  62, 15,  62, 0,
+    0, 15,  62, 15,  62, 0,  61, 90,  61, 0,
+    0, 0,
+};
 const int kShipLostRumbleNotes[] = {0, 0, 55, 300};
 const int kHomingBeepNotes[] = {0, 15, 40, 15, 0, 15, 41, 15};
 const int kHomingMineExplodedNotes[] = {0, 1, 65, 120};
@@ -31,7 +36,7 @@ const int kTurretLaunchNotes[] = {0, 0, 60, 58};
 
 }  // namespace
 
-//                                  name                       notes                              mode loopParam instr effect
+// Every cue of the game: name, notes, mode, loop parameter, instrument, effect flag.
 const SoundCue GateLockedSound =         {"GateLockedSound",         ZARVIK_NOTES(kGateLockedNotes),         0, 0,     250, 1};
 const SoundCue GatePassedSound =         {"GatePassedSound",         ZARVIK_NOTES(kGatePassedNotes),         0, 0,     91,  1};
 const SoundCue GateKeyTouchedSound =     {"GateKeyTouchedSound",     ZARVIK_NOTES(kGateKeyTouchedNotes),     0, 0,     101, 1};
