@@ -1,0 +1,41 @@
+#include "core/controls.h"
+
+#include <cmath>
+
+#include "core/platform.h"
+#include "core/settings.h"
+#include "objects/your_ship.h"
+
+SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert) {
+    if (shift) {
+        if (std::fabs(dx) > std::fabs(dy)) {
+            dy = 0.0f;
+        } else {
+            dx = 0.0f;
+        }
+    }
+    SteeringTurn turn;
+    turn.pitch = (invert ? -dy : dy) / kPixelsPerDegree;
+    turn.yaw = dx / kPixelsPerDegree;
+    return turn;
+}
+
+int widerRadarRange(int range) { return range < kMaxRadarRange ? range * 2 : range; }
+
+int narrowerRadarRange(int range) { return range > kMinRadarRange ? range / 2 : range; }
+
+void steer(GameContext& c, float dx, float dy, ContentRect b) {
+    platform().moveCursor(b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2);
+    // While a level page or a wreck waits for its click the mouse only keeps the cursor centred.
+    if (c.state == AwaitingClick) return;
+    if (skipNextMotion != 0) {
+        // The motion the game's own cursor move caused is dropped, a zero one keeps waiting.
+        if (dx != 0.0f || dy != 0.0f) skipNextMotion = 0;
+        return;
+    }
+    const SteeringTurn turn = steeringTurn(dx, dy, platform().isKeyDown(Key::Shift), settings.invert != 0);
+    if (c.ship == nullptr) return;
+    // Pitch comes before yaw.
+    if (turn.pitch != 0.0f) c.ship->turn(AxisAngle{turn.pitch, 1.0f, 0.0f, 0.0f});
+    if (turn.yaw != 0.0f) c.ship->turn(AxisAngle{turn.yaw, 0.0f, 1.0f, 0.0f});
+}

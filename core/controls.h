@@ -1,0 +1,29 @@
+// How the player's mouse and keys map onto the ship and the radar: a mouse motion
+// turns the ship like a trackball, the arrows and the wheel zoom the radar.
+#pragma once
+
+#include "core/game_context.h"
+
+// Six pixels of mouse motion turn the ship by one degree.
+constexpr float kPixelsPerDegree = 6.0f;
+constexpr int kMinRadarRange = 2;
+constexpr int kMaxRadarRange = 512;
+
+// The two turns a mouse motion asks for, in degrees: pitch about the ship's x axis,
+// then yaw about its y axis.
+struct SteeringTurn {
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+};
+
+// With shift held only the larger motion counts (a tie keeps the vertical one); invert
+// reverses the vertical steering.
+SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert);
+
+// The radar range one step wider or narrower, kept within 2 ... 512.
+int widerRadarRange(int range);
+int narrowerRadarRange(int range);
+
+// Turns the ship from a mouse motion and puts the cursor back in the middle of the
+// game area, so the mouse never runs into the edge of the screen.
+void steer(GameContext& context, float dx, float dy, ContentRect bounds);
