@@ -1,0 +1,265 @@
+#include "sound/music.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 128;
+
+// Puts the player's settings back as they were when a test is done with them.
+struct SettingsGuard {
+    Settings saved = settings;
+    ~SettingsGuard() { settings = saved; }
+};
+
+class MusicTest : public ::testing::Test {
+protected:
+    // One World step: the clock moves on, then the sound is updated.
+    int step(Music& m, double dt = kStep) {
+        fake.advanceSeconds(dt);
+        ++steps;
+        return m.update(dt);
+    }
+    // Steps until the sound asks to leave; returns that result.
+    int runToEnd(Music& m, int limit = 200000) {
+        for (int i = 0; i < limit; ++i) {
+            const int r = step(m);
+            if (r != UpdateKeep) return r;
+        }
+        ADD_FAILURE() << "the sound never ended";
+        return UpdateKeep;
+    }
+    std::vector<NoteEvent> noteOns() const {
+        std::vector<NoteEvent> on;
+        for (const auto& e : fake.synth.notes)
+            if (e.velocity != 0) on.push_back(e);
+        return on;
+    }
+
+    FakePlatform fake;
+    SettingsGuard guard;
+    int steps = 0;
+};
+
+// A note call expected at the end of the given World step.
+struct Expected {
+    int step, pitch, velocity;
+};
+
+TEST_F(MusicTest, GatePassedSoundPlaysItsFourChimesWithSecondAttacks) {
+    std::unique_ptr<Music> m(makeSound(GatePassedSound));
+    ASSERT_TRUE(m->hasChannel());
+    EXPECT_EQ(fake.synth.instrumentOf[1], 91);
+    EXPECT_EQ(runToEnd(*m), UpdateDestroy);
+
+    // The opening rest ends at once; each 12/60 s note lasts until the first step past
+    // 0.2 s (26 steps), then its zero pair strikes the same pitch again for one step.
+    const Expected kCalls[] = {
+        {1, 0, 0},     {1, 66, 80},  {27, 66, 0},  {27, 66, 80}, {28, 66, 0},  {28, 70, 80},
+        {54, 70, 0},   {54, 70, 80}, {55, 70, 0},  {55, 73, 80}, {81, 73, 0},  {81, 73, 80},
+        {82, 73, 0},   {82, 78, 80}, {108, 78, 0}, {108, 78, 80}, {109, 78, 0},
+    };
+    const auto& calls = fake.synth.notes;
+    ASSERT_EQ(calls.size(), std::size(kCalls));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].pitch, kCalls[i].pitch) << i;
+        EXPECT_EQ(calls[i].velocity, kCalls[i].velocity) << i;
+        EXPECT_NEAR(calls[i].time, kCalls[i].step * kStep, 1e-9) << i;
+        EXPECT_EQ(calls[i].channel, 1) << i;
+    }
+    EXPECT_EQ(steps, 109);
+}
+
+TEST_F(MusicTest, APairThatEndsExactlyOnAStepLastsUntilTheStepAfter) {
+    // A quarter second is exactly 32 steps; the pair is over only once it is exceeded.
+    const int notes[] = {0, 15, 60, 15};
+    Music m(notes, 4, 0, 0, 1, 1);
+    EXPECT_EQ(runToEnd(m), UpdateDestroy);
+    ASSERT_EQ(fake.synth.notes.size(), 3u);
+    EXPECT_NEAR(fake.synth.notes[1].time, 33 * kStep, 1e-9);  // the rest: 33 steps
+    EXPECT_EQ(fake.synth.notes[1].velocity, 80);
+    EXPECT_NEAR(fake.synth.notes[2].time, 66 * kStep, 1e-9);  // the note: 33 more
+    EXPECT_EQ(steps, 66);
+}
+
+// A rest of one second and a note of ten, repeated with a loop parameter of
+// 2 * 65536 + 3: three passes to a transposition step, two steps, so seven passes.
+struct TranspositionCase {
+    int mode;
+    int shiftPerStep;
+    double tempoFactor;
+};
+
+TEST_F(MusicTest, TransposingModesPlaySevenPassesEachAtItsOwnPitchAndTempo) {
+    const int notes[] = {0, 60, 60, 600};
+    const TranspositionCase kCases[] = {{3, 1, 0.99}, {4, 1, 0.99}, {5, -1, 1.01}, {6, -1, 1.01}};
+    const int kPassShift[] = {0, 0, 0, 1, 1, 1, 2};
+    for (const auto& c : kCases) {
+        fake.synth.notes.clear();
+        Music m(notes, 4, c.mode, 2 * 65536 + 3, 1, 1);
+        EXPECT_EQ(runToEnd(m), UpdateRetire) << "mode " << c.mode;
+        EXPECT_EQ(m.passesPlayed(), 7) << "mode " << c.mode;
+
+        const auto on = noteOns();
+        ASSERT_EQ(on.size(), 7u) << "mode " << c.mode;
+        for (int p = 0; p < 7; ++p) {
+            EXPECT_EQ(on[p].pitch, 60 + kPassShift[p] * c.shiftPerStep) << "mode " << c.mode << " pass " << p;
+            // Each note's stop is the next call on its pitch; it lasts its tempo-scaled
+            // ten seconds, rounded up to the next step.
+            const NoteEvent* off = nullptr;
+            for (const auto& e : fake.synth.notes)
+                if (e.velocity == 0 && e.pitch == on[p].pitch && e.time > on[p].time) {
+                    off = &e;
+                    break;
+                }
+            ASSERT_NE(off, nullptr) << "mode " << c.mode << " pass " << p;
+            const double length = 10.0 * std::pow(c.tempoFactor, p);
+            EXPECT_GT(off->time - on[p].time, length - 1e-9) << "mode " << c.mode << " pass " << p;
+            EXPECT_LE(off->time - on[p].time, length + kStep + 1e-9) << "mode " << c.mode << " pass " << p;
+        }
+    }
+}
+
+TEST_F(MusicTest, PauseSilencesTheChannelAndTheSameNoteRunsOnAfterwards) {
+    std::unique_ptr<Music> m(makeSound(GatePassedSound));
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(step(*m), UpdateKeep);
+    const size_t callsBefore = fake.synth.notes.size();
+    ASSERT_EQ(callsBefore, 2u);  // the rest stopped, 66 started
+
+    EXPECT_EQ(step(*m, 0.0), UpdateKeep);
+    EXPECT_EQ(step(*m, 0.0), UpdateKeep);
+    ASSERT_EQ(fake.synth.resets.size(), 2u);
+    EXPECT_EQ(fake.synth.resets[0], 1);
+    EXPECT_EQ(fake.synth.notes.size(), callsBefore);
+
+    // Play goes on with the cut note's pair: no new attack, and the pair still ends
+    // after its 26 steps of play time, counted across the pause.
+    int played = 10;
+    while (fake.synth.notes.size() == callsBefore) {
+        ASSERT_EQ(step(*m), UpdateKeep);
+        ++played;
+    }
+    EXPECT_EQ(played, 27);
+    EXPECT_EQ(fake.synth.notes[callsBefore].pitch, 66);
+    EXPECT_EQ(fake.synth.notes[callsBefore].velocity, 0);
+}
+
+// Which setting governs which kind of sound; timing is the same either way.
+struct SettingCase {
+    int isEffect, music, sound;
+    bool heard;
+};
+
+TEST_F(MusicTest, ASilencedSoundStillTakesItsFullTime) {
+    const int tune[] = {0, 0, 66, 12, 66, 0, 70, 12, 70, 0, 73, 12, 73, 0, 78, 12, 78, 0};
+    const SettingCase kCases[] = {
+        {1, 1, 1, true}, {1, 1, 0, false}, {1, 0, 1, true}, {0, 1, 1, true}, {0, 0, 1, false}, {0, 1, 0, true},
+    };
+    for (const auto& c : kCases) {
+        settings.music = c.music;
+        settings.sound = c.sound;
+        fake.synth.notes.clear();
+        steps = 0;
+        Music m(tune, int(std::size(tune)), 0, 0, 91, c.isEffect);
+        const int r = runToEnd(m);
+        const std::string what = "effect " + std::to_string(c.isEffect) + " music " + std::to_string(c.music) +
+                                 " sound " + std::to_string(c.sound);
+        EXPECT_EQ(steps, 109) << what;
+        // Level music retires even after a single pass, so the ship's hold on it stays good.
+        EXPECT_EQ(r, c.isEffect != 0 ? UpdateDestroy : UpdateRetire) << what;
+        EXPECT_EQ(noteOns().size(), c.heard ? 8u : 0u) << what;
+    }
+}
+
+struct EndingCase {
+    int mode, loopParam, isEffect;
+    int passes;
+    int result;
+};
+
+TEST_F(MusicTest, EachModeEndsAfterItsPassesByDestroyingOrRetiring) {
+    const int notes[] = {0, 6, 50, 6};
+    const EndingCase kCases[] = {
+        {0, 0, 1, 1, UpdateDestroy},  {0, 5, 1, 1, UpdateDestroy}, {1, 0, 1, 1, UpdateRetire},
+        {1, 2, 1, 3, UpdateRetire},   {2, 9, 1, 1, UpdateRetire},  {7, 0, 1, 1, UpdateRetire},
+        {-1, 0, 1, 1, UpdateRetire},  {0, 0, 0, 1, UpdateRetire},  {3, 0, 1, 1, UpdateRetire},
+        {3, 65536 * 4, 1, 1, UpdateRetire},
+    };
+    for (const auto& c : kCases) {
+        fake.synth.notes.clear();
+        Music m(notes, 4, c.mode, c.loopParam, 1, c.isEffect);
+        EXPECT_EQ(runToEnd(m), c.result) << "mode " << c.mode << " loop " << c.loopParam;
+        EXPECT_EQ(m.passesPlayed(), c.passes) << "mode " << c.mode << " loop " << c.loopParam;
+        const auto on = noteOns();
+        ASSERT_EQ(on.size(), size_t(c.passes)) << "mode " << c.mode;
+        // Without passes to a step there is no transposition.
+        for (const auto& e : on) EXPECT_EQ(e.pitch, 50) << "mode " << c.mode;
+    }
+}
+
+TEST_F(MusicTest, AHitRemovesTheSoundAtItsNextUpdateAndTheChannelIsFreed) {
+    auto* beep = makeSound(HomingBeep);
+    EXPECT_EQ(fake.synth.instrumentOf[1], 1);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(step(*beep), UpdateKeep);
+    beep->hit();
+    EXPECT_TRUE(beep->isStopped());
+    EXPECT_EQ(step(*beep), UpdateDestroy);
+    EXPECT_TRUE(fake.synth.disposed.empty());
+    delete beep;
+    ASSERT_EQ(fake.synth.resets.size(), 1u);
+    EXPECT_EQ(fake.synth.disposed, std::vector<NoteChannel>{1});
+    EXPECT_TRUE(fake.synth.live.empty());
+}
+
+TEST_F(MusicTest, WithoutANoteAllocatorItSaysSoAndLeavesAtItsFirstUpdate) {
+    fake.soundAvailable = false;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<Music> effect(makeSound(ShotFiredSound));
+    std::unique_ptr<Music> levelMusic(new Music(GatePassedSound.notes, GatePassedSound.noteCount, 0, 0, 1, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Failed to open note component\nFailed to open note component\n");
+    EXPECT_FALSE(effect->hasChannel());
+    EXPECT_EQ(step(*effect), UpdateDestroy);
+    // Level music is held by the ship, so it retires rather than leave a stale pointer.
+    EXPECT_EQ(step(*levelMusic), UpdateRetire);
+    EXPECT_TRUE(fake.synth.notes.empty());
+}
+
+TEST_F(MusicTest, WithoutAChannelItLeavesSilentlyAtItsFirstUpdate) {
+    fake.synth.failChannels = true;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<Music> m(makeSound(MineExplodedSound));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(m->hasChannel());
+    EXPECT_EQ(step(*m), UpdateDestroy);
+    EXPECT_TRUE(fake.synth.notes.empty());
+    m.reset();
+    EXPECT_TRUE(fake.synth.disposed.empty());
+}
+
+TEST_F(MusicTest, EveryCueIsAPassiveEffectThatOpensWithARest) {
+    const SoundCue* kCues[] = {&GateLockedSound, &GatePassedSound,  &GateKeyTouchedSound,     &MineExplodedSound,
+                               &MineDroppedSound, &ShotFiredSound,   &ShipLostTune,            &ShipLostRumble,
+                               &HomingBeep,       &HomingMineExplodedSound, &TurretShotSound, &TurretLaunchSound};
+    NoteChannel channel = 1;
+    for (const SoundCue* cue : kCues) {
+        EXPECT_EQ(cue->isEffect, 1) << cue->name;
+        EXPECT_EQ(cue->noteCount % 2, 0) << cue->name;
+        EXPECT_EQ(cue->notes[0], 0) << cue->name;
+        std::unique_ptr<Music> m(makeSound(*cue));
+        EXPECT_EQ(m->category, CategoryPassive) << cue->name;
+        EXPECT_EQ(m->collidesWith, 0) << cue->name;
+        EXPECT_EQ(fake.synth.instrumentOf[channel], cue->instrument) << cue->name;
+        ++channel;
+    }
+}
+
+}  // namespace
