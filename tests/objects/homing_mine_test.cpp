@@ -1,0 +1,192 @@
+#include "objects/homing_mine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "objects/fragment.h"
+#include "sound/music.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/probe_object.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 128;
+
+int soundsOf(const FakePlatform& fake, const SoundCue& cue) {
+    int n = 0;
+    for (const auto& [channel, instrument] : fake.synth.instrumentOf) n += instrument == cue.instrument;
+    return n;
+}
+
+template <typename T>
+int countIn(const std::vector<Object*>& list) {
+    int n = 0;
+    for (Object* o : list) n += dynamic_cast<T*>(o) != nullptr ? 1 : 0;
+    return n;
+}
+
+template <typename T>
+int countIn(const SpawnQueue& queue) {
+    int n = 0;
+    for (const auto& o : queue) n += dynamic_cast<T*>(o.get()) != nullptr ? 1 : 0;
+    return n;
+}
+
+TEST(HomingMine, WakesWhenTheShipComesWithinTenUnitsAndMovesFromTheNextUpdate) {
+    struct WakeCase {
+        float distance;
+        bool wakes;
+    };
+    const WakeCase kCases[] = {{9.9f, true}, {10.0f, false}, {10.5f, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.distance);
+        FakePlatform fake;
+        World world;
+        auto* ship = new Probe(CategoryShip, Vec3(c.distance, 0, 0), 0.1);
+        auto* mine = new HomingMine(0, 0, 0, ship);
+        world.add(mine);
+        world.add(ship);
+        EXPECT_EQ(mine->collidesWith, CategoryShip);
+        world.update(kStep);
+        EXPECT_EQ(mine->huntState(), c.wakes ? 1 : 2);
+        EXPECT_EQ(mine->position(), Vec3(0, 0, 0));
+        EXPECT_EQ(mine->collidesWith, c.wakes ? CategoryShip | CategoryMine | CategoryHomingMine : CategoryShip);
+        EXPECT_EQ(soundsOf(fake, HomingBeep), c.wakes ? 1 : 0);
+        if (c.wakes) {
+            ASSERT_NE(mine->beepSound(), nullptr);
+            ASSERT_EQ(mine->spawnQueue.size(), 1u);
+            EXPECT_EQ(mine->spawnQueue.back().get(), mine->beepSound());
+        } else {
+            EXPECT_EQ(mine->beepSound(), nullptr);
+        }
+        world.update(kStep);
+        EXPECT_EQ(mine->position().x > 0.0f, c.wakes);
+        EXPECT_EQ(mine->position().y, 0.0f);
+        // A second waking would start a second beep.
+        mine->wake();
+        EXPECT_EQ(soundsOf(fake, HomingBeep), 1);
+    }
+}
+
+TEST(HomingMine, PursuitStaysBelowSevenUnitsPerSecond) {
+    FakePlatform fake;
+    Probe ship(CategoryShip, Vec3(0, 10, 0), 0.1);
+    HomingMine mine(0, 0, 0, &ship);
+    mine.wake();
+    double closest = 10.0;
+    for (int i = 0; i < 30 * 128; ++i) {
+        mine.update(kStep);
+        const double speed = mine.currentVelocity().length();
+        ASSERT_LT(speed, 7.0) << "after " << i + 1 << " steps";
+        closest = std::min(closest, mine.position().distanceTo(ship.at));
+    }
+    // It does close in: within a contact distance of the ship at some point.
+    EXPECT_LT(closest, 0.15);
+}
+
+TEST(HomingMine, TouchingItsTargetPrintsDestroyedTargetAndBothExplode) {
+    FakePlatform fake;
+    World world;
+    auto* ship = new Probe(CategoryShip, Vec3(0.12f, 0, 0), 0.1);
+    auto* mine = new HomingMine(0, 0, 0, ship);
+    mine->wake();
+    world.add(mine);
+    world.add(ship);
+    testing::internal::CaptureStdout();
+    world.update(kStep);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "Destroyed Target\n");
+    EXPECT_EQ(ship->hits, 1);
+    EXPECT_EQ(mine->huntState(), 0);
+    EXPECT_TRUE(mine->beepSound()->isStopped());
+    EXPECT_EQ(soundsOf(fake, HomingMineExplodedSound), 1);
+    world.update(kStep);
+    EXPECT_EQ(countIn<HomingMine>(world.activeObjects()), 0);
+    EXPECT_EQ(countIn<Fragment>(world.passive()), 8);
+}
+
+TEST(HomingMine, TwoAwakeHomingMinesTouchingBothExplodeOnce) {
+    FakePlatform fake;
+    World world;
+    auto* ship = new Probe(CategoryShip, Vec3(50, 0, 0), 0.1);
+    auto* first = new HomingMine(0, 0, 0, ship);
+    auto* second = new HomingMine(0, 0.05f, 0, ship);
+    first->wake();
+    second->wake();
+    world.add(first);
+    world.add(second);
+    world.add(ship);
+    testing::internal::CaptureStdout();
+    world.update(kStep);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(first->huntState(), 0);
+    EXPECT_EQ(second->huntState(), 0);
+    // Each tests the other, but each explodes only once.
+    EXPECT_EQ(soundsOf(fake, HomingMineExplodedSound), 2);
+    world.update(kStep);
+    EXPECT_EQ(countIn<HomingMine>(world.activeObjects()), 0);
+    EXPECT_EQ(countIn<Fragment>(world.passive()), 16);
+    EXPECT_EQ(ship->hits, 0);
+}
+
+TEST(HomingMine, AShotDormantMineExplodesAndPassesTheCourseOnOnce) {
+    FakePlatform fake;
+    Probe ship(CategoryShip, Vec3(50, 0, 0), 0.1);
+    Probe following(CategoryWayGate, Vec3(0, 0, 9), 1.0);
+    HomingMine mine(1, 2, 3, &ship);
+    mine.setNext(&following);
+    mine.activate();
+    mine.hit();
+    mine.hit();
+    EXPECT_EQ(mine.huntState(), 0);
+    EXPECT_EQ(mine.isCurrent, 0);
+    EXPECT_EQ(following.activations, 1);
+    EXPECT_EQ(soundsOf(fake, HomingMineExplodedSound), 1);
+    EXPECT_EQ(soundsOf(fake, HomingBeep), 0);
+    EXPECT_EQ(countIn<Fragment>(mine.spawnQueue), 8);
+    for (const auto& o : mine.spawnQueue) {
+        if (dynamic_cast<Fragment*>(o.get()) != nullptr) {
+            EXPECT_EQ(o->position(), Vec3(1, 2, 3));
+        }
+    }
+    EXPECT_EQ(mine.update(kStep), UpdateDestroy);
+}
+
+TEST(HomingMine, ANotCurrentMineLeavesTheCourseAlone) {
+    FakePlatform fake;
+    Probe ship(CategoryShip, Vec3(50, 0, 0), 0.1);
+    Probe following(CategoryWayGate, Vec3(0, 0, 9), 1.0);
+    HomingMine mine(0, 0, 0, &ship);
+    mine.setNext(&following);
+    mine.wake();
+    Music* beep = mine.beepSound();
+    ASSERT_NE(beep, nullptr);
+    EXPECT_FALSE(beep->isStopped());
+    mine.hit();
+    EXPECT_EQ(following.activations, 0);
+    EXPECT_TRUE(beep->isStopped());
+}
+
+TEST(HomingMine, WithoutSoundItHoldsNoBeepAndStillExplodes) {
+    FakePlatform fake;
+    fake.soundAvailable = false;
+    World world;
+    auto* ship = new Probe(CategoryShip, Vec3(5, 0, 0), 0.1);
+    auto* mine = new HomingMine(0, 0, 0, ship);
+    world.add(mine);
+    world.add(ship);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 4; ++i) world.update(kStep);
+    EXPECT_EQ(mine->huntState(), 1);
+    EXPECT_EQ(mine->beepSound(), nullptr);
+    mine->hit();
+    world.update(kStep);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countIn<Fragment>(world.passive()), 8);
+}
+
+}  // namespace
