@@ -1,0 +1,238 @@
+#include "persist/preferences.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/game_context.h"
+#include "core/platform.h"
+#include "core/settings.h"
+#include "level/level_set.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/scoped_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), std::streamsize(text.size()));
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zarvik_prefs_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        // Three level files (0 to 2): levels 1 and 2 can be continued.
+        fs::create_directory(folder + "/data");
+        for (int n = 0; n < 3; ++n) writeText(folder + "/data/level" + std::to_string(n) + ".txt", "1 5\nLEVEL\n");
+        data = std::make_unique<ScopedEnv>("ZARVIK_DATA_DIR", (folder + "/data").c_str());
+        path = folder + "/config/com.Quellen.Zarvik/preferences";
+        setPreferencesPath(path);
+        settings = Settings{};
+        context.levelSet = std::make_unique<LevelSet>();
+    }
+    void TearDown() override {
+        setPreferencesPath("");
+        settings = Settings{};
+        fs::remove_all(folder);
+    }
+
+    void expectDefaultSettings() {
+        EXPECT_EQ(settings.music, 1);
+        EXPECT_EQ(settings.sound, 1);
+        EXPECT_EQ(settings.highDetail, 0);
+        EXPECT_EQ(settings.invert, 0);
+    }
+
+    bool checked(int item) { return fake.itemChecked[{kSettingsMenu, item}]; }
+
+    bool continueEnabled() {
+        auto found = fake.commandEnabled.find(kCommandContinue);
+        return found != fake.commandEnabled.end() && found->second;
+    }
+
+    FakePlatform fake;
+    std::string folder;
+    std::string path;
+    std::unique_ptr<ScopedEnv> data;
+    GameContext context;
+};
+
+TEST_F(PreferencesTest, FirstRunKeepsTheDefaultsAndOffersNoContinue) {
+    ASSERT_FALSE(fs::exists(path));
+    readPreferences(context);
+    expectDefaultSettings();
+    EXPECT_EQ(context.level, 0);
+    EXPECT_TRUE(checked(1));
+    EXPECT_TRUE(checked(2));
+    EXPECT_FALSE(checked(3));
+    EXPECT_FALSE(checked(4));
+    EXPECT_FALSE(continueEnabled());
+    for (const char* key : {"Music", "Sound", "HighDetail", "LastLevel", "Invert"}) EXPECT_EQ(readPreference(key), -1);
+}
+
+TEST_F(PreferencesTest, AllFiveValuesComeBackAtTheNextRun) {
+    settings.music = 0;
+    settings.sound = 1;
+    settings.highDetail = 1;
+    settings.invert = 1;
+    context.level = 2;
+    writePreferences(&context);
+    EXPECT_EQ(readText(path), "Music=0\nSound=1\nHighDetail=1\nLastLevel=2\nInvert=1\n");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    settings = Settings{};
+    GameContext next;
+    next.levelSet = std::make_unique<LevelSet>();
+    readPreferences(next);
+    EXPECT_EQ(settings.music, 0);
+    EXPECT_EQ(settings.sound, 1);
+    EXPECT_EQ(settings.highDetail, 1);
+    EXPECT_EQ(settings.invert, 1);
+    EXPECT_EQ(next.level, 2);
+    EXPECT_FALSE(checked(1));
+    EXPECT_TRUE(checked(3));
+    EXPECT_TRUE(checked(4));
+    EXPECT_TRUE(continueEnabled());
+}
+
+TEST_F(PreferencesTest, ContinueNeedsALevelToFlyAndTheGameMenu) {
+    struct ContinueCase {
+        int32_t storedLevel;
+        bool menus;
+        bool enabled;
+    };
+    // Level 3 is past the last file: every level was passed.
+    const ContinueCase kCases[] = {{1, true, true}, {2, true, true}, {3, true, false}, {0, true, false},
+                                   {2, false, false}};
+    for (const auto& c : kCases) {
+        writeText(folder + "/p", "LastLevel=" + std::to_string(c.storedLevel) + "\n");
+        setPreferencesPath(folder + "/p");
+        fake.commandEnabled.clear();
+        fake.menusExist = c.menus;
+        GameContext next;
+        next.levelSet = std::make_unique<LevelSet>();
+        readPreferences(next);
+        EXPECT_EQ(next.level, c.storedLevel);
+        EXPECT_EQ(continueEnabled(), c.enabled) << "level " << c.storedLevel << " menus " << c.menus;
+    }
+}
+
+TEST_F(PreferencesTest, ABrokenFileKeepsEveryDefault) {
+    const std::string kFiles[] = {
+        "",
+        "Music=abc\nSound=\nHighDetail=1.5\nLastLevel=0x2\nInvert=1 1\n",
+        "Music=2147483648\nSound=-2147483649\nHighDetail=99999999999999999999\nLastLevel=9e9\nInvert=+\n",
+        "Music=-1\nSound=-1\nHighDetail=-1\nLastLevel=-1\nInvert=-1\n",
+        // Integers that are no setting: a setting is on or off, a level is never negative.
+        "Music=7\nSound=-3\nHighDetail=2\nLastLevel=-5\nInvert=100\n",
+        "Music\nSound 0\n=1\nHigh Detail=1\nLastLevel==2\n",
+        "Music=0" + std::string(300, ' ') + "\nSound=" + std::string(300, '0') + "\n",
+        std::string("Music=0\0\nSound=0\xff\nInvert=\x01" "1\n", 28),
+        std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\xe0\x10\0\0", 28),
+    };
+    for (const std::string& file : kFiles) {
+        fs::create_directories(fs::path(path).parent_path());
+        writeText(path, file);
+        settings = Settings{};
+        context.level = 0;
+        readPreferences(context);
+        SCOPED_TRACE("file: " + file);
+        expectDefaultSettings();
+        EXPECT_EQ(context.level, 0);
+        EXPECT_FALSE(continueEnabled());
+    }
+}
+
+TEST_F(PreferencesTest, ValuesAreThirtyTwoBitIntegers) {
+    fs::create_directories(fs::path(path).parent_path());
+    writeText(path, "Music=2147483647\nSound=-2147483648\nHighDetail= 12 \r\nInvert=+4\n");
+    EXPECT_EQ(readPreference("Music"), INT32_MAX);
+    EXPECT_EQ(readPreference("Sound"), INT32_MIN);
+    EXPECT_EQ(readPreference("HighDetail"), 12);
+    EXPECT_EQ(readPreference("Invert"), 4);
+
+    writePreference("LastLevel", -7);
+    EXPECT_EQ(readPreference("LastLevel"), -7);
+    EXPECT_EQ(readPreference("Music"), INT32_MAX);
+}
+
+TEST_F(PreferencesTest, AFileCutShortKeepsWhatItHolds) {
+    fs::create_directories(fs::path(path).parent_path());
+    writeText(path, "Music=0\nSound=0\nHighDet");
+    readPreferences(context);
+    EXPECT_EQ(settings.music, 0);
+    EXPECT_EQ(settings.sound, 0);
+    EXPECT_EQ(settings.highDetail, 0);
+    EXPECT_EQ(settings.invert, 0);
+}
+
+TEST_F(PreferencesTest, UnknownKeysAreIgnoredAndKept) {
+    fs::create_directories(fs::path(path).parent_path());
+    writeText(path, "Colour=5\nMusic=0\n# a note\nmusic=1\n");
+    readPreferences(context);
+    EXPECT_EQ(settings.music, 0);
+    EXPECT_EQ(readPreference("Colour"), 5);
+
+    writePreferences(&context);
+    EXPECT_EQ(readPreference("Colour"), 5);
+    EXPECT_EQ(readPreference("Music"), 0);
+    EXPECT_EQ(readPreference("LastLevel"), 0);
+}
+
+TEST_F(PreferencesTest, WithoutAGameWindowTheStoredLevelStays) {
+    context.level = 2;
+    writePreferences(&context);
+    settings.invert = 1;
+    writePreferences(nullptr);
+    EXPECT_EQ(readPreference("LastLevel"), 2);
+    EXPECT_EQ(readPreference("Invert"), 1);
+
+    // With no level stored, none is made up.
+    fs::remove(path);
+    writePreferences(nullptr);
+    EXPECT_EQ(readPreference("LastLevel"), -1);
+    EXPECT_EQ(readPreference("Invert"), 1);
+}
+
+TEST_F(PreferencesTest, AWriteThatFailsLeavesThePreviousFileWhole) {
+    context.level = 1;
+    writePreferences(&context);
+    const std::string before = readText(path);
+    fs::create_directory(path + ".tmp");
+    settings.music = 0;
+    context.level = 2;
+    writePreferences(&context);
+    EXPECT_EQ(readText(path), before);
+    EXPECT_EQ(readPreference("LastLevel"), 1);
+}
+
+TEST_F(PreferencesTest, TheFileLivesInTheGameFolderOfTheConfigFolder) {
+    setPreferencesPath("");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", (folder + "/xdg").c_str());
+        EXPECT_EQ(preferencesPath(), folder + "/xdg/com.Quellen.Zarvik/preferences");
+        writePreference("Music", 0);
+        EXPECT_EQ(readText(folder + "/xdg/com.Quellen.Zarvik/preferences"), "Music=0\n");
+    }
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", folder.c_str());
+    EXPECT_EQ(preferencesPath(), folder + "/.config/com.Quellen.Zarvik/preferences");
+}
+
+}  // namespace
