@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/game_context.h"
+#include "level/level_set.h"
+#include "objects/your_ship.h"
+#include "persist/preferences.h"
+#include "render/text_box.h"
+#include "tests/support/fake_platform.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 128;
+
+// Records the length of every World step it takes part in.
+class StepRecorder : public Object {
+public:
+    explicit StepRecorder(std::vector<double>& steps) : Object(CategoryBullet, 0), steps(steps) {}
+    int update(double dt) override {
+        steps.push_back(dt);
+        return UpdateKeep;
+    }
+    std::vector<double>& steps;
+};
+
+// The tick as the game measures it: microseconds to a float of seconds, then widened.
+double measured(uint64_t micros) { return static_cast<double>(static_cast<float>(micros) / 1000000.0f); }
+
+class FrameStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zarvik-frame-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        const char* old = getenv("ZARVIK_DATA_DIR");
+        if (old != nullptr) oldDataDir = old;
+        hadDataDir = old != nullptr;
+        setenv("ZARVIK_DATA_DIR", folder.c_str(), 1);
+        setPreferencesPath(folder + "/preferences");
+        // Three level files: the introduction and levels 1 and 2.
+        for (int n = 0; n < 3; ++n) {
+            FILE* f = fopen((folder + "/level" + std::to_string(n) + ".txt").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fclose(f);
+        }
+
+        context.world = std::make_unique<World>();
+        context.levelSet = std::make_unique<LevelSet>();
+        context.lives = 3;
+        context.level = 1;
+        context.state = Playing;
+        context.world->add(new StepRecorder(steps));
+        fake.now = 5000000;
+        context.lastTick = fake.now;
+        fake.cursorHidden = true;
+    }
+
+    void TearDown() override {
+        setPreferencesPath("");
+        if (hadDataDir) {
+            setenv("ZARVIK_DATA_DIR", oldDataDir.c_str(), 1);
+        } else {
+            unsetenv("ZARVIK_DATA_DIR");
+        }
+        std::filesystem::remove_all(folder);
+    }
+
+    void tick(uint64_t micros) {
+        fake.now += micros;
+        frameStep(context);
+    }
+
+    YourShip* addShip() {
+        auto* ship = new YourShip;
+        context.world->add(ship);
+        context.ship = ship;
+        return ship;
+    }
+
+    // A ship that finished with the level clock showing s seconds, its 3 s already past.
+    YourShip* finishedShip(int seconds, int bonus) {
+        YourShip* ship = addShip();
+        ship->update(seconds + 2 - 3.5);
+        ship->activate();
+        ship->update(4.0);
+        ship->addBonus(bonus);
+        return ship;
+    }
+
+    const TextBox* boxSaying(const std::string& text) {
+        for (Object* o : context.world->passive()) {
+            auto* box = dynamic_cast<TextBox*>(o);
+            if (box != nullptr && box->text() == text) return box;
+        }
+        return nullptr;
+    }
+
+    FakePlatform fake;
+    GameContext context;
+    std::vector<double> steps;
+    std::string folder;
+    std::string oldDataDir;
+    bool hadDataDir = false;
+};
+
+TEST_F(FrameStep, PlayIsSteppedInPiecesOfAtMostOneHundredTwentyEighth) {
+    struct StepCase {
+        uint64_t micros;
+        int fullSteps;
+        double last;
+    };
+    const StepCase kCases[] = {
+        {0, 0, 0.0},
+        {7812, 0, measured(7812)},
+        {15625, 1, kStep},
+        {33333, 4, measured(33333) - 4 * kStep},
+        {10000000, 1279, kStep},
+    };
+    for (const auto& c : kCases) {
+        steps.clear();
+        tick(c.micros);
+        ASSERT_EQ(steps.size(), size_t(c.fullSteps) + 1) << c.micros;
+        for (int i = 0; i < c.fullSteps; ++i) ASSERT_EQ(steps[i], kStep) << c.micros;
+        EXPECT_NEAR(steps.back(), c.last, 1e-12) << c.micros;
+        EXPECT_EQ(context.lastTick, fake.now);
+    }
+}
+
+TEST_F(FrameStep, ATickMoreThanTenSecondsLateIsSkippedWithAMessage) {
+    testing::internal::CaptureStdout();
+    tick(10001000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    char expected[64];
+    snprintf(expected, sizeof expected, "Elapsed time %1.6f (skipping)\n", measured(10001000));
+    EXPECT_EQ(out, expected);
+    EXPECT_TRUE(steps.empty());
+    // The clock is resynchronised: the next tick measures from the skipped one.
+    tick(15625);
+    EXPECT_EQ(steps.size(), 2u);
+}
+
+TEST_F(FrameStep, OtherStatesTakeOneWholeStepAndPauseTakesNone) {
+    const int32_t kWholeStepStates[] = {Menu, ShowingScreen, AwaitingClick, EnteringName};
+    for (int32_t state : kWholeStepStates) {
+        context.state = state;
+        steps.clear();
+        tick(33333);
+        ASSERT_EQ(steps.size(), 1u) << state;
+        EXPECT_EQ(steps[0], measured(33333));
+    }
+    context.state = Paused;
+    steps.clear();
+    tick(33333);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(context.lastTick, fake.now);
+}
+
+TEST_F(FrameStep, ALostShipWithSparesAwaitsAClick) {
+    YourShip* ship = addShip();
+    ship->hit();
+    tick(1000000);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_EQ(context.lives, 3);
+    tick(1100000);
+    EXPECT_EQ(context.state, AwaitingClick);
+    EXPECT_EQ(context.lives, 2);
+    EXPECT_TRUE(fake.cursorHidden);
+    const TextBox* box = boxSaying("CLICK TO CONTINUE");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->charsPerLine(), 17);
+    EXPECT_DOUBLE_EQ(box->lifetimeSeconds(), 1000.0);
+    // Nothing more happens once the state has left Playing.
+    tick(1000000);
+    EXPECT_EQ(context.lives, 2);
+}
+
+TEST_F(FrameStep, LosingTheLastShipEndsTheGame) {
+    context.lives = 0;
+    YourShip* ship = addShip();
+    ship->hit();
+    tick(2100000);
+    EXPECT_EQ(context.lives, -1);
+    EXPECT_EQ(context.state, ShowingScreen);
+    EXPECT_FALSE(fake.cursorHidden);
+    EXPECT_NE(boxSaying("CLICK TO CONTINUE"), nullptr);
+}
+
+TEST_F(FrameStep, AFinishedLevelScoresTheLevelTheBonusAndTheTime) {
+    struct ScoreCase {
+        int seconds;
+        int gained;
+    };
+    // Level file 1 finished: the level becomes 2 and the time limit is 50 s.
+    const ScoreCase kCases[] = {
+        {35, 2000 + 450 + 1500},
+        {50, 2000 + 450},
+        {49, 2000 + 450 + 100},
+    };
+    for (const auto& c : kCases) {
+        context.level = 1;
+        context.state = Playing;
+        context.score = 1000;
+        YourShip* ship = finishedShip(c.seconds, 450);
+        ASSERT_EQ(ship->levelSeconds(), c.seconds);
+        tick(0);
+        EXPECT_EQ(context.level, 2) << c.seconds;
+        EXPECT_EQ(context.score, 1000 + c.gained) << c.seconds;
+        EXPECT_EQ(ship->bonus(), 0);
+        EXPECT_EQ(readPreference("LastLevel"), 2);
+        // Another level follows: its page waits for a click.
+        EXPECT_EQ(context.state, AwaitingClick);
+        EXPECT_EQ(context.ship, nullptr);
+    }
+}
+
+TEST_F(FrameStep, AShipThatHasNotWaitedItsThreeSecondsFinishesNothing) {
+    YourShip* ship = addShip();
+    ship->update(10.0);
+    ship->activate();
+    tick(2000000);
+    EXPECT_EQ(context.level, 1);
+    EXPECT_EQ(context.state, Playing);
+    tick(1100000);
+    EXPECT_EQ(context.level, 2);
+}
+
+TEST_F(FrameStep, FinishingTheLastLevelShowsTheNotice) {
+    context.level = 2;
+    finishedShip(20, 0);
+    tick(0);
+    EXPECT_EQ(context.level, 3);
+    EXPECT_EQ(readPreference("LastLevel"), 3);
+    EXPECT_EQ(context.state, ShowingScreen);
+    EXPECT_FALSE(fake.cursorHidden);
+    EXPECT_NE(context.ship, nullptr);
+    const TextBox* box = boxSaying("YOU PASSED ALL THE LEVELS!    CLICK TO CONTINUE     ");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->charsPerLine(), 26);
+    // Level 3: 3000 points and 100 for each of the 40 seconds under the 60 s limit.
+    EXPECT_EQ(context.score, 3000 + 4000);
+}
+
+}  // namespace
