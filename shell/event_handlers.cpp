@@ -1,0 +1,200 @@
+#include "shell/event_handlers.h"
+
+#include "core/controls.h"
+#include "core/game_flow.h"
+#include "core/settings.h"
+#include "objects/your_ship.h"
+#include "persist/preferences.h"
+#include "render/frame.h"
+#include "render/hud.h"
+#include "render/menus.h"
+#include "render/text_box.h"
+#include "shell/gl_context.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr double kPauseBoxLifetime = 86400.0;
+constexpr int kCloseWindowItem = 2;
+constexpr int kInfoItem = 4;
+constexpr int kTimerItem = 5;
+constexpr int kMultisampleModes = 3;
+
+// The record only needs to know whether the tick runs; the main loop drives it.
+int frameTimerMark = 0;
+
+// The four settings in the order of their items in the settings menu.
+struct SettingCommand {
+    uint32_t command;
+    int32_t Settings::*value;
+    int item;
+};
+const SettingCommand kSettingCommands[] = {
+    {kCommandMusic, &Settings::music, 1},
+    {kCommandSound, &Settings::sound, 2},
+    {kCommandDetail, &Settings::highDetail, 3},
+    {kCommandInvert, &Settings::invert, 4},
+};
+
+void steerIfFlying(GameContext& c, float dx, float dy, ContentRect bounds) {
+    if (c.state == Playing || c.state == AwaitingClick) steer(c, dx, dy, bounds);
+}
+
+void widenRadar(GameContext& c) {
+    c.radarRange = widerRadarRange(c.radarRange);
+    updateRadarRangeLabel(c);
+}
+
+void narrowRadar(GameContext& c) {
+    c.radarRange = narrowerRadarRange(c.radarRange);
+    updateRadarRangeLabel(c);
+}
+
+void useButton(GameContext& c, MouseButton button, bool control) {
+    if (c.ship == nullptr) return;
+    if (button == MouseButton::Secondary || control) {
+        c.ship->dropMine();
+    } else {
+        c.ship->fire();
+    }
+}
+
+}  // namespace
+
+void pauseGame(GameContext& c) {
+    c.state = Paused;
+    c.pauseBox = new TextBox("        GAME PAUSED     PRESS ESCAPE TO CONTINUE", 24, Vec3(-0.5f, 23.0f / 24, 1),
+                             Vec3(0.5f, -1.0f / 24, 1), kPauseBoxLifetime, 1, 0);
+    c.world->add(c.pauseBox);
+    // A step of no time silences whatever is playing.
+    c.world->update(0.0);
+    drawFrame(c, true);
+    platform().showCursor();
+}
+
+void resumeGame(GameContext& c, ContentRect b) {
+    c.state = Playing;
+    if (c.pauseBox != nullptr) {
+        // A hit ends the box's lifetime; the World removes it at its next update.
+        c.pauseBox->hit();
+        c.pauseBox = nullptr;
+    }
+    skipNextMotion = 1;
+    platform().hideCursor();
+    platform().moveCursor(b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2);
+}
+
+void handleKey(GameContext& c, GameKey key, ContentRect bounds) {
+    switch (key) {
+        case GameKey::Escape:
+            if (c.state == Playing) {
+                pauseGame(c);
+            } else if (c.state == Paused) {
+                resumeGame(c, bounds);
+            }
+            break;
+        case GameKey::Up:
+            widenRadar(c);
+            break;
+        case GameKey::Down:
+            narrowRadar(c);
+            break;
+        case GameKey::R:
+            if (c.ship != nullptr) c.ship->nextRadarView();
+            break;
+        case GameKey::M:
+            c.multisampleMode = (c.multisampleMode + 1) % kMultisampleModes;
+            if (c.glContext != nullptr && platform().makeGlCurrent()) applyMultisampleMode(c.multisampleMode);
+            platform().requestRedraw();
+            break;
+    }
+}
+
+void handleWheel(GameContext& c, int delta) {
+    if (delta < 0) {
+        widenRadar(c);
+    } else if (delta > 0) {
+        narrowRadar(c);
+    }
+}
+
+void handleMouseDown(GameContext& c, MouseButton button, bool control, float x, float y, float dx, float dy,
+                     ContentRect bounds) {
+    switch (c.state) {
+        case Menu:
+            handleMenuClick(c, x, y, bounds);
+            break;
+        case Playing:
+            useButton(c, button, control);
+            steerIfFlying(c, dx, dy, bounds);
+            break;
+        case ShowingScreen:
+            beginNameEntry(c);
+            break;
+        case AwaitingClick:
+            onContinueClick(c, bounds);
+            steerIfFlying(c, dx, dy, bounds);
+            break;
+        case EnteringName:
+            handleNameEntryClick(c, x, y, bounds);
+            break;
+        default:
+            break;
+    }
+}
+
+void handleMouseMotion(GameContext& c, float dx, float dy, ContentRect bounds) { steerIfFlying(c, dx, dy, bounds); }
+
+ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) {
+    for (const SettingCommand& s : kSettingCommands) {
+        if (command != s.command) continue;
+        int32_t& value = settings.*s.value;
+        value = 1 - value;
+        platform().setMenuItemChecked(kSettingsMenu, s.item, value != 0);
+        writePreferences(c);
+        return ShellAction::None;
+    }
+    if (command == kCommandCloseWindow) return ShellAction::CloseWindow;
+    if (command == kCommandKeys) return ShellAction::OpenKeys;
+    if (command == kCommandQuit) return ShellAction::Quit;
+    // The rest act on the game window's record.
+    if (c == nullptr) return ShellAction::None;
+    if (command == kCommandInfo) {
+        c->infoShown = uint8_t(1 - c->infoShown);
+        platform().requestRedraw();
+    } else if (command == kCommandNewGame) {
+        newGame(*c, bounds);
+    } else if (command == kCommandContinue) {
+        continueGame(*c, bounds);
+    } else if (command == kCommandEndGame) {
+        // Ending a paused game takes the pause notice away with it; the game runs again
+        // until the ship's loss ends it.
+        if (c->state == Paused && c->pauseBox != nullptr) {
+            c->pauseBox->hit();
+            c->pauseBox = nullptr;
+        }
+        endGame(*c);
+    } else if (command == kCommandTimer) {
+        c->running = uint8_t(1 - c->running);
+        if (c->running != 0 && c->frameTimer == nullptr) installFrameTimer(*c);
+        if (c->running == 0 && c->frameTimer != nullptr) removeFrameTimer(*c);
+    }
+    return ShellAction::None;
+}
+
+void updateCommandStatus(const GameContext* c) {
+    Platform& p = platform();
+    p.setMenuItemEnabled(kGameMenu, kTimerItem, c != nullptr);
+    p.setMenuItemChecked(kGameMenu, kTimerItem, c == nullptr || c->running != 0);
+    p.setMenuItemEnabled(kGameMenu, kInfoItem, c != nullptr);
+    p.setMenuItemChecked(kGameMenu, kInfoItem, c == nullptr || c->infoShown != 0);
+    p.setMenuItemEnabled(kGameMenu, kCloseWindowItem, c != nullptr);
+}
+
+void installFrameTimer(GameContext& c) {
+    // The first tick after the timer was stopped must not see the stopped time.
+    c.lastTick = platform().nowMicroseconds();
+    c.frameTimer = &frameTimerMark;
+}
+
+void removeFrameTimer(GameContext& c) { c.frameTimer = nullptr; }

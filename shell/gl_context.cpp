@@ -1,0 +1,185 @@
+#include "shell/gl_context.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/game_context.h"
+#include "render/frame.h"
+#include "render/gl_errors.h"
+#include "shell/bitmap_font.h"
+#include "shell/sdl_platform.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int kDepthBits = 16;
+constexpr int kSamplesPerPixel = 4;
+
+// Linear fog fades objects to black between 50 and 100 units.
+constexpr GLfloat kFogColor[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+constexpr GLfloat kFogDensity = 0.2f;
+constexpr GLfloat kFogStart = 50.0f;
+constexpr GLfloat kFogEnd = 100.0f;
+
+#ifndef GL_MULTISAMPLE_FILTER_HINT_NV
+#define GL_MULTISAMPLE_FILTER_HINT_NV 0x8534
+#endif
+
+// What the record's pixelFormat points at: the attributes the window was made with.
+struct PixelFormat {
+    bool multisampled = false;
+};
+PixelFormat multisampledFormat{true};
+PixelFormat plainFormat{false};
+PixelFormat* chosenFormat = &plainFormat;
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (all == nullptr) return false;
+    const size_t length = std::strlen(name);
+    for (const char* p = std::strstr(all, name); p != nullptr; p = std::strstr(p + length, name)) {
+        const bool startsWord = p == all || p[-1] == ' ';
+        const bool endsWord = p[length] == ' ' || p[length] == '\0';
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void choosePixelFormat(bool multisampled) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? kSamplesPerPixel : 0);
+    chosenFormat = multisampled ? &multisampledFormat : &plainFormat;
+}
+
+SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t extraFlags) {
+    const uint32_t flags = SDL_WINDOW_OPENGL | extraFlags;
+    choosePixelFormat(true);
+    SDL_ClearError();
+    SDL_Window* window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window != nullptr) return window;
+    // Displays without multisampled pixels still get the game, with jagged lines.
+    const std::string reason = std::string("no multisampled pixels: ") + SDL_GetError() + " ";
+    reportError(reason.c_str());
+    SDL_ClearError();
+    choosePixelFormat(false);
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window == nullptr) checkAglError();
+    return window;
+}
+
+int buildGlContext(SdlPlatform& platform, GameContext* c, int drawingWidth, int drawingHeight) {
+    if (c == nullptr) return kParameterError;
+    c->glContext = nullptr;
+    c->pixelFormat = chosenFormat;
+    SDL_ClearError();
+    SDL_GLContext context = SDL_GL_CreateContext(platform.window());
+    if (context == nullptr) {
+        // No context: nothing is drawn, the game runs on, and the error line says why.
+        checkAglError();
+        return -1;
+    }
+    int result = kNoError;
+    SDL_ClearError();
+    if (SDL_GL_MakeCurrent(platform.window(), context) != 0) result = checkAglError();
+    SDL_ClearError();
+    // Swaps wait for the display's refresh. Not every display can, and it does no harm.
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_ClearError();
+    c->glContext = context;
+    platform.attachGlContext(context);
+
+    applyMultisampleMode(c->multisampleMode);
+    setRenderState();
+    c->boldFontBase = buildBitmapFont(kBoldFontPath, kBitmapFontPoints);
+    c->plainFontBase = buildBitmapFont(kPlainFontPath, kBitmapFontPoints);
+    setViewRect(c, 0, 0, float(drawingWidth), float(drawingHeight));
+    return result;
+}
+
+void setRenderState() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_DENSITY, kFogDensity);
+    glFogfv(GL_FOG_COLOR, kFogColor);
+    glHint(GL_FOG_HINT, GL_DONT_CARE);
+    glFogf(GL_FOG_START, kFogStart);
+    glFogf(GL_FOG_END, kFogEnd);
+    glDisable(GL_POINT_SMOOTH);
+    glEnable(GL_LINE_SMOOTH);
+    glShadeModel(GL_FLAT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glFrontFace(GL_CCW);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void applyMultisampleMode(int mode) {
+    if (mode == 0) {
+        glDisable(GL_MULTISAMPLE);
+        return;
+    }
+    glEnable(GL_MULTISAMPLE);
+    // The filter hint is a vendor extension; asking for it elsewhere would only raise an error.
+    if (hasExtension("GL_NV_multisample_filter_hint")) {
+        glHint(GL_MULTISAMPLE_FILTER_HINT_NV, mode == 1 ? GL_FASTEST : GL_NICEST);
+    }
+}
+
+int setViewRect(GameContext* c, float x, float y, float width, float height) {
+    if (c == nullptr || c->glContext == nullptr) return kParameterError;
+    int result = kNoError;
+    SDL_ClearError();
+    // SDL keeps the context's drawable the size of the window by itself.
+    if (!platform().makeGlCurrent()) result = checkAglError();
+    c->viewX = x;
+    c->viewY = y;
+    c->viewWidth = int32_t(width);
+    c->viewHeight = int32_t(height);
+    setMainProjection(*c);
+    return result;
+}
+
+void releaseGl(SdlPlatform& platform, GameContext* c) {
+    if (c == nullptr) return;
+    c->displayNotifier = nullptr;
+    // The World goes while its display lists can still be deleted in their context.
+    if (c->glContext != nullptr) platform.makeGlCurrent();
+    c->world.reset();
+    if (c->glContext != nullptr) {
+        platform.detachGlContext();
+        SDL_GL_MakeCurrent(platform.window(), nullptr);
+        // The font lists go with the context.
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(c->glContext));
+        c->glContext = nullptr;
+    }
+    c->boldFontBase = 0;
+    c->plainFontBase = 0;
+    c->pixelFormat = nullptr;
+    c->frameTimer = nullptr;
+}
+
+int checkAglError() {
+    const char* text = SDL_GetError();
+    if (text == nullptr || text[0] == '\0') return 0;
+    reportError(text);
+    SDL_ClearError();
+    return -1;
+}
+
+bool isMultisampled(const GameContext& c) {
+    return c.pixelFormat != nullptr && static_cast<const PixelFormat*>(c.pixelFormat)->multisampled;
+}

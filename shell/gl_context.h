@@ -1,0 +1,49 @@
+// The game window's OpenGL context: its pixel format, the fixed render state the scene
+// drawing relies on, the two bitmap fonts, the view rectangle that follows the window's
+// size, and the window system's errors turned into the error line.
+#pragma once
+
+#include <cstdint>
+
+struct GameContext;
+struct SDL_Window;
+class SdlPlatform;
+
+// Status codes.
+constexpr int kNoError = 0;
+constexpr int kParameterError = -50;
+
+// The attributes the window's pixels are chosen with: RGBA, double buffered, a 16-bit
+// depth buffer and, when asked, one multisample buffer of 4 samples. SDL takes them
+// when the window is made.
+void choosePixelFormat(bool multisampled);
+
+// A GL window with a drawing area of width x height, shown. Multisampled pixels come
+// first; when no such window can be made the error line says why and a plain one is
+// made instead. Null when not even that works.
+SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t extraFlags);
+
+// Makes the context of the platform's window, makes it current with a swap interval of
+// 1, sets the render state and the fonts, and the view rectangle to the drawing area.
+// Returns the window system's last error code (0 if none), -50 without a record.
+int buildGlContext(SdlPlatform& platform, GameContext* context, int drawingWidth, int drawingHeight);
+
+// Stores the view rectangle and reloads the main projection. -50 before the context exists.
+int setViewRect(GameContext* context, float x, float y, float width, float height);
+
+// Destroys the World, the fonts and the context, and stops the frame tick.
+void releaseGl(SdlPlatform& platform, GameContext* context);
+
+// 0 turns multisampling off, 1 turns it on with the fastest filter, 2 with the nicest.
+// Needs the context current.
+void applyMultisampleMode(int mode);
+
+// The fixed render state of every game context. Needs the context current.
+void setRenderState();
+
+// The window system's (SDL's) last error: reported on the error line and cleared.
+// Returns -1 when there was one, else 0.
+int checkAglError();
+
+// Whether the context's pixels carry a multisample buffer.
+bool isMultisampled(const GameContext& context);

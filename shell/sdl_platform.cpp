@@ -1,0 +1,114 @@
+#include "shell/sdl_platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+SdlPlatform::SdlPlatform() { setPlatform(this); }
+
+SdlPlatform::~SdlPlatform() {
+    if (&platform() == this) setPlatform(nullptr);
+}
+
+uint64_t SdlPlatform::nowMicroseconds() {
+    const uint64_t counter = SDL_GetPerformanceCounter();
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    // Split so the product never overflows, whatever the counter's rate.
+    return counter / frequency * 1000000u + counter % frequency * 1000000u / frequency;
+}
+
+bool SdlPlatform::isKeyDown(Key key) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    if (state == nullptr) return false;
+    switch (key) {
+        case Key::A: return state[SDL_SCANCODE_A] != 0;
+        case Key::S: return state[SDL_SCANCODE_S] != 0;
+        case Key::D: return state[SDL_SCANCODE_D] != 0;
+        case Key::W: return state[SDL_SCANCODE_W] != 0;
+        case Key::Space: return state[SDL_SCANCODE_SPACE] != 0;
+        case Key::Shift: return state[SDL_SCANCODE_LSHIFT] != 0 || state[SDL_SCANCODE_RSHIFT] != 0;
+        case Key::Control: return state[SDL_SCANCODE_LCTRL] != 0 || state[SDL_SCANCODE_RCTRL] != 0;
+    }
+    return false;
+}
+
+void SdlPlatform::hideCursor() {
+    if (cursorHidden) return;
+    cursorHidden = true;
+    SDL_ShowCursor(SDL_DISABLE);
+    relativeMouse = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+    if (!relativeMouse) SDL_ClearError();
+}
+
+void SdlPlatform::showCursor() {
+    if (!cursorHidden) return;
+    cursorHidden = false;
+    if (relativeMouse) SDL_SetRelativeMouseMode(SDL_FALSE);
+    relativeMouse = false;
+    warped = false;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlPlatform::moveCursor(int x, int y) {
+    if (window_ == nullptr) return;
+    // In relative mode SDL keeps the hidden cursor in place itself, and a warp would only
+    // come back as a motion of its own.
+    if (relativeMouse) return;
+    warpX = x;
+    warpY = y + gameAreaTop_;
+    warped = true;
+    SDL_WarpMouseInWindow(window_, warpX, warpY);
+}
+
+bool SdlPlatform::isWarpEcho(int windowX, int windowY) const {
+    return warped && !relativeMouse && windowX == warpX && windowY == warpY;
+}
+
+bool SdlPlatform::hasMenu(int menu) { return menuBar_ != nullptr && menuBar_->hasMenu(menu); }
+
+void SdlPlatform::setCommandEnabled(uint32_t command, bool enabled) {
+    if (menuBar_ != nullptr) menuBar_->setCommandEnabled(command, enabled);
+}
+
+void SdlPlatform::setMenuItemEnabled(int menu, int item, bool enabled) {
+    if (menuBar_ != nullptr) menuBar_->setItemEnabled(menu, item, enabled);
+}
+
+void SdlPlatform::setMenuItemChecked(int menu, int item, bool checked) {
+    if (menuBar_ != nullptr) menuBar_->setItemChecked(menu, item, checked);
+}
+
+void SdlPlatform::openUrl(const char* address) {
+    // SDL starts the desktop's opener directly; the address never passes through a shell.
+    if (address != nullptr && SDL_OpenURL(address) != 0) {
+        std::fprintf(stderr, "Cannot open %s: %s\n", address, SDL_GetError());
+        SDL_ClearError();
+    }
+}
+
+void SdlPlatform::debugOutput(const char* line) {
+    if (line == nullptr) return;
+    const size_t length = std::strlen(line);
+    std::fprintf(stderr, length > 0 && line[length - 1] == '\n' ? "%s" : "%s\n", line);
+}
+
+bool SdlPlatform::makeGlCurrent() {
+    return window_ != nullptr && glContext != nullptr && SDL_GL_MakeCurrent(window_, glContext) == 0;
+}
+
+void SdlPlatform::swapBuffers() {
+    if (!makeGlCurrent()) return;
+    if (beforeSwap) beforeSwap();
+    SDL_GL_SwapWindow(window_);
+    ++swaps;
+}
+
+void SdlPlatform::attachWindow(SDL_Window* window, int gameAreaTop) {
+    window_ = window;
+    gameAreaTop_ = gameAreaTop;
+}
+
+bool SdlPlatform::takeRedrawRequest() {
+    const bool requested = redrawRequested;
+    redrawRequested = false;
+    return requested;
+}

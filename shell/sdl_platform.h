@@ -1,0 +1,86 @@
+// The platform the game runs on at home: SDL's clock, keyboard and mouse, the GL
+// window, the ImGui menu bar (its state kept here for drawing), the browser and
+// stderr as the debug log.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+
+#include "core/platform.h"
+#include "shell/menu_state.h"
+
+class SdlPlatform : public Platform {
+public:
+    // Installs itself as the program's platform for its lifetime.
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    uint64_t nowMicroseconds() override;
+    bool isKeyDown(Key key) override;
+
+    void hideCursor() override;
+    void showCursor() override;
+    void moveCursor(int x, int y) override;
+
+    bool hasMenu(int menu) override;
+    void setCommandEnabled(uint32_t command, bool enabled) override;
+    void setMenuItemEnabled(int menu, int item, bool enabled) override;
+    void setMenuItemChecked(int menu, int item, bool checked) override;
+
+    void openUrl(const char* address) override;
+    void debugOutput(const char* line) override;
+    void quit() override { quitRequested_ = true; }
+    void requestRedraw() override { redrawRequested = true; }
+
+    bool makeGlCurrent() override;
+    // Draws the menu bar and the other ImGui windows over the frame, then shows it.
+    void swapBuffers() override;
+
+    // The synthesiser comes from whatever source the sound output installed; none
+    // until then.
+    NoteAllocator* openNoteAllocator() override { return noteSource != nullptr ? noteSource() : nullptr; }
+    void closeNoteAllocator(NoteAllocator*) override {}
+    void setNoteAllocatorSource(NoteAllocator* (*source)()) { noteSource = source; }
+
+    // The window; the game area starts gameAreaTop pixels below its top, under the menu bar.
+    void attachWindow(SDL_Window* window, int gameAreaTop);
+    SDL_Window* window() const { return window_; }
+    int gameAreaTop() const { return gameAreaTop_; }
+    void attachGlContext(SDL_GLContext context) { glContext = context; }
+    void detachGlContext() { glContext = nullptr; }
+
+    void setMenuBar(MenuBarState* menuBar) { menuBar_ = menuBar; }
+    MenuBarState* menuBar() const { return menuBar_; }
+    // Runs before every buffer swap with the game's frame in the back buffer.
+    void setBeforeSwap(std::function<void()> hook) { beforeSwap = std::move(hook); }
+
+    bool quitRequested() const { return quitRequested_; }
+    // True once after each redraw request.
+    bool takeRedrawRequest();
+    int swapCount() const { return swaps; }
+
+    bool isCursorHidden() const { return cursorHidden; }
+    // While the cursor is hidden SDL's relative mouse gives endless motion; where it
+    // cannot, the game warps the cursor back itself, and the motion that warp causes is
+    // not the player's.
+    bool usesRelativeMouse() const { return relativeMouse; }
+    bool isWarpEcho(int windowX, int windowY) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext glContext = nullptr;
+    int gameAreaTop_ = 0;
+    MenuBarState* menuBar_ = nullptr;
+    std::function<void()> beforeSwap;
+    NoteAllocator* (*noteSource)() = nullptr;
+    bool quitRequested_ = false;
+    bool redrawRequested = false;
+    int swaps = 0;
+    bool cursorHidden = false;
+    bool relativeMouse = false;
+    bool warped = false;
+    int warpX = 0, warpY = 0;  // window coordinates of the last warp
+};
