@@ -11,6 +11,8 @@ constexpr size_t kMaxRecordLine = 127;
 constexpr int kMaxMusicCount = 4096;
 constexpr int kMaxTextRows = 1000;
 constexpr int kMaxTextWidth = 1000;
+constexpr long kMaxStars = 100000;
+constexpr long kMaxGateSides = 1024;
 
 struct RecordShape {
     const char* keyword;
@@ -216,6 +218,17 @@ private:
                 return false;
             }
             if (std::strcmp(shape.keyword, "Music") == 0 && kind == shape.numbers + 1) count = value;
+            const bool isLast = kind[1] == '\0';
+            if (isLast && std::strcmp(shape.keyword, "WayGate") == 0 && (value < 1 || value > kMaxGateSides)) {
+                stopHere(lineAt(wordStart), "a way gate needs 1 to " + std::to_string(kMaxGateSides) + " sides, not " +
+                                                std::to_string(value));
+                return false;
+            }
+            if (isLast && std::strcmp(shape.keyword, "Stars") == 0 && (value < 0 || value > kMaxStars)) {
+                stopHere(lineAt(wordStart), "a starfield holds 0 to " + std::to_string(kMaxStars) + " stars, not " +
+                                                std::to_string(value));
+                return false;
+            }
         }
         if (std::strcmp(shape.keyword, "Music") == 0) {
             if (count < 2 || count % 2 != 0 || count > kMaxMusicCount) {

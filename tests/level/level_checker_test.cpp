@@ -32,6 +32,8 @@ const CheckCase kBroken[] = {
     {"absurd header", "5000000 10\nHELLO\n", 1, "text rows must be"},
     {"no goal", kGoodHead + "WayGate\n0 0 10 0 0 0 1 8\n", 0, "no Goal at all"},
     {"last line without line feed", kGoodHead + kGoodGate + "Mine", 7, "no line feed"},
+    {"gate without sides", kGoodHead + "Goal\nWayGate\n0 0 10 0 0 0 1 0\n", 6, "needs 1 to 1024 sides"},
+    {"too many stars", kGoodHead + kGoodGate + "Stars\n0 0 0 2000000\n", 8, "0 to 100000 stars"},
     {"blank line instead of a keyword", kGoodHead + "# gates\n\n" + kGoodGate, 5, "blank line"},
 };
 
