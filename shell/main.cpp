@@ -1,7 +1,13 @@
-// Zarvik: a space race through rings of light. Starts the game window.
-#include <cstdio>
+// Zarvik: a space race through rings of light. Starts the game window and runs it.
+// ZARVIK_QUIT_AFTER=<seconds> ends the game by itself after that long (for tests).
+#include <cstdlib>
+
+#include "shell/app.h"
 
 int main() {
-    std::puts("Zarvik: the game window is not built yet.");
-    return 0;
+    App app;
+    const int startResult = app.start();
+    if (startResult != 0) return startResult;
+    const char* quitAfter = std::getenv("ZARVIK_QUIT_AFTER");
+    return app.run(quitAfter != nullptr ? std::atof(quitAfter) : 0.0);
 }

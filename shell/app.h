@@ -1,0 +1,72 @@
+// The game program: start-up, the one game window with its record, the main loop with
+// the 1/30 s frame tick, every window, keyboard, mouse and menu event, and shut-down.
+// The game itself and the screenshot tool both run it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/game_context.h"
+#include "shell/interface_description.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_state.h"
+#include "shell/sdl_platform.h"
+
+class App {
+public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Everything up to the first tick: the interface description, SDL, the window with
+    // its record and GL context, the frame tick and the preferences. 0 when the game can
+    // run, else the exit code (after the one line that says why).
+    int start();
+    // One pass of the main loop: waits at most maxWaitMs for events (less when a tick is
+    // due), handles them, ticks, redraws. False once the program is to end.
+    bool step(int maxWaitMs);
+    // Runs until quit; with quitAfterSeconds > 0 ends by itself after that long.
+    int run(double quitAfterSeconds = 0.0);
+
+    GameContext* game() { return game_.get(); }
+    SDL_Window* window() const { return window_; }
+    SdlPlatform& sdlPlatform() { return platform_; }
+    // Sends a menu command as if it had been chosen.
+    void sendCommand(uint32_t command) { pendingCommands.push_back(command); }
+    // Draws a frame with the menu bar and returns the whole window's picture (top row
+    // first); null without a GL context. The caller frees it.
+    SDL_Surface* captureWindow();
+    // The game area in the coordinates clicks and cursor moves use.
+    ContentRect gameArea() const;
+
+private:
+    void createGameWindow();
+    void closeGameWindow();
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKeyDown(const SDL_KeyboardEvent& event);
+    void handleMouseEvent(const SDL_Event& event);
+    void runCommands();
+    void tick();
+    void redraw();
+    void beforeSwap();
+    bool gameWillDrawItself() const;
+
+    SdlPlatform platform_;
+    InterfaceDescription description;
+    MenuBarState menuState;
+    std::unique_ptr<MenuBar> menuBar;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<GameContext> game_;
+    bool sdlStarted = false;
+    bool audioStarted = false;
+    bool quitting = false;
+    uint64_t nextTick = 0;
+    std::vector<uint32_t> pendingCommands;
+    SDL_Surface* capture = nullptr;
+    bool captureRequested = false;
+};

@@ -1,0 +1,53 @@
+// The menu bar along the top of the game window and the controls window, drawn with
+// Dear ImGui over every frame just before it is shown. Chosen items queue their
+// commands; the main loop carries them out after the frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "shell/interface_description.h"
+#include "shell/menu_state.h"
+
+class MenuBar {
+public:
+    // Makes the ImGui context; the bar's height is known from then on.
+    MenuBar();
+    ~MenuBar();
+    MenuBar(const MenuBar&) = delete;
+    MenuBar& operator=(const MenuBar&) = delete;
+
+    // Pixels the bar takes above the game area.
+    int height() const { return height_; }
+
+    // Binds ImGui to the window and its GL context (current); stop before the context goes.
+    bool start(SDL_Window* window);
+    void stop();
+    bool isStarted() const { return started; }
+
+    void setContents(const MenuBarState* state, const WindowDescription* keysWindow);
+    void openKeysWindow() { keysOpen = true; }
+    bool isKeysWindowOpen() const { return keysOpen; }
+
+    // Every event goes through here first. While mouseBlocked the bar and windows see no mouse.
+    void processEvent(const SDL_Event& event);
+    void setMouseBlocked(bool blocked);
+    // Whether a mouse event at this moment is the bar's or a window's, not the game's.
+    bool wantsMouse() const;
+
+    // Draws the bar and windows into the current frame.
+    void draw();
+    std::vector<uint32_t> takeCommands();
+
+private:
+    int height_ = 0;
+    bool started = false;
+    bool keysOpen = false;
+    bool popupOpen = false;
+    bool mouseBlocked = false;
+    const MenuBarState* state = nullptr;
+    const WindowDescription* keys = nullptr;
+    std::vector<uint32_t> commands;
+};
