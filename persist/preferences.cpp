@@ -162,7 +162,11 @@ int32_t readPreference(const char* key) {
 }
 
 void writePreference(const char* key, int32_t value) {
-    if (key == nullptr) return;
+    // A key the file could not read back is not written at all.
+    if (key == nullptr || key[0] == 0) return;
+    for (const char* c = key; *c != 0; ++c) {
+        if (!isKeyCharacter(*c)) return;
+    }
     writeValues({{key, value}});
 }
 

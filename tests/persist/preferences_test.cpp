@@ -169,6 +169,11 @@ TEST_F(PreferencesTest, ValuesAreThirtyTwoBitIntegers) {
 
     writePreference("LastLevel", -7);
     EXPECT_EQ(readPreference("LastLevel"), -7);
+    // A key that could not be read back is not written.
+    writePreference("Bad Key", 3);
+    writePreference("Music\nSound", 3);
+    EXPECT_EQ(readText(path).find("Bad"), std::string::npos);
+    EXPECT_EQ(readPreference("Sound"), INT32_MIN);
     EXPECT_EQ(readPreference("Music"), INT32_MAX);
 }
 

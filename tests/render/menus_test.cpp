@@ -289,6 +289,7 @@ TEST_F(MenusTest, AGoodScoreOpensTheLetterGrid) {
 }
 
 TEST_F(MenusTest, EachGridPlaceGivesItsLetter) {
+    EXPECT_STREQ(entryLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ!_.");
     const struct {
         int index;
         char letter;
