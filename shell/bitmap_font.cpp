@@ -31,8 +31,10 @@ void compileGlyph(TTF_Font* font, uint16_t code, int ascent) {
     SDL_Surface* glyph = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (rendered != nullptr) SDL_FreeSurface(rendered);
     if (glyph == nullptr || glyph->w <= 0 || glyph->h <= 0) {
-        // A blank such as the space has no pixels, only its advance.
-        glBitmap(0, 0, 0, 0, GLfloat(advance), 0, nullptr);
+        // A blank such as the space has no pixels, only its advance. It is one clear
+        // pixel: an empty bitmap inside a display list is refused as out of memory.
+        static const GLubyte kClear = 0;
+        glBitmap(1, 1, 0, 0, GLfloat(advance), 0, &kClear);
         if (glyph != nullptr) SDL_FreeSurface(glyph);
         return;
     }
