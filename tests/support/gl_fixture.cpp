@@ -1,5 +1,7 @@
 #include "tests/support/gl_fixture.h"
 
+#include "shell/gl_driver.h"
+
 void GlFixture::SetUp() {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -11,6 +13,7 @@ void GlFixture::SetUp() {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     context = SDL_GL_CreateContext(window);
     ASSERT_NE(context, nullptr) << SDL_GetError();
+    keepGlDriverLoaded();
     SDL_GL_MakeCurrent(window, context);
     resetState();
 }
