@@ -46,8 +46,8 @@ void HomingMine::wake() {
     state = kActive;
     beep = makeSound(HomingBeep);
     spawn(beep);
-    // A beep without a synthesiser channel removes itself at its first update; holding on
-    // to it would leave the mine stopping a sound that is gone.
+    // A beep without a synthesiser channel leaves at its first update and may be gone by
+    // the time the mine explodes, so the mine keeps no hold on it.
     if (beep != nullptr && !beep->hasChannel()) beep = nullptr;
     // Awake, it also blows up on mines and other homing mines.
     collidesWith = CategoryShip | CategoryMine | CategoryHomingMine;
