@@ -27,7 +27,7 @@ constexpr double kSkipAfterSeconds = 10.0;
 constexpr double kPlayStep = 1.0 / 128.0;
 
 // The maker's address in capitals on line 1 and the community's on line 3 of a 20-cell box.
-const char kCreditsText[] = "QUELLEN.EXAMPLE.COM                       forum.example.org";
+const char kCreditsText[] = "QUELLEN.EXAMPLE.COM                      forum.example.org";
 
 std::unique_ptr<TextBox> panelLabel(const char* text, int perLine, Vec3 topLeft, Vec3 bottomRight, int screenSpace) {
     return std::make_unique<TextBox>(text, perLine, topLeft, bottomRight, kPanelLabelLifetime, screenSpace, 0);
