@@ -175,6 +175,10 @@ TEST_F(FrameStep, ALostShipWithSparesAwaitsAClick) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->charsPerLine(), 17);
     EXPECT_DOUBLE_EQ(box->lifetimeSeconds(), 1000.0);
+    EXPECT_EQ(const_cast<TextBox*>(box)->position(), Vec3(-0.5f, -0.5f, 1));
+    EXPECT_EQ(box->bottomRightCorner(), Vec3(0.5f, -1, 1));
+    EXPECT_TRUE(box->isScreenSpace());
+    EXPECT_FALSE(box->isScrolling());
     // Nothing more happens once the state has left Playing.
     tick(1000000);
     EXPECT_EQ(context.lives, 2);
@@ -242,8 +246,65 @@ TEST_F(FrameStep, FinishingTheLastLevelShowsTheNotice) {
     const TextBox* box = boxSaying("YOU PASSED ALL THE LEVELS!    CLICK TO CONTINUE     ");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->charsPerLine(), 26);
+    EXPECT_DOUBLE_EQ(box->lifetimeSeconds(), 1000.0);
+    EXPECT_EQ(const_cast<TextBox*>(box)->position(), Vec3(-0.5f, 0.25f, 1));
+    EXPECT_EQ(box->bottomRightCorner(), Vec3(0.5f, -0.25f, 1));
+    EXPECT_TRUE(box->isScreenSpace());
+    EXPECT_FALSE(box->isScrolling());
     // Level 3: 3000 points and 100 for each of the 40 seconds under the 60 s limit.
     EXPECT_EQ(context.score, 3000 + 4000);
+}
+
+TEST_F(FrameStep, EveryTickDrawsTheFrameExceptPausedAndSkippedOnes) {
+    // Any non-null context makes the frame drawing ask for it; the fake then refuses.
+    static int windowContext = 0;
+    context.glContext = &windowContext;
+    struct DrawCase {
+        int32_t state;
+        uint64_t micros;
+        int draws;
+    };
+    const DrawCase kCases[] = {
+        {Menu, 33333, 1},          {Playing, 33333, 1},       {Paused, 33333, 0},
+        {ShowingScreen, 33333, 1}, {AwaitingClick, 33333, 1}, {EnteringName, 33333, 1},
+        {Playing, 10000000, 1},    {Playing, 10001000, 0},    {Menu, 10001000, 0},
+    };
+    for (const auto& c : kCases) {
+        context.state = c.state;
+        fake.glMakeCurrentCalls = 0;
+        testing::internal::CaptureStdout();
+        tick(c.micros);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fake.glMakeCurrentCalls, c.draws) << "state " << c.state << " after " << c.micros << " us";
+    }
+}
+
+TEST_F(FrameStep, AWreckThatFinishedTheCourseIsLostNotScored) {
+    // The last goal was completed after the ship had been destroyed: the ship is out of
+    // play 2 s after the activation and never counts as finished.
+    struct WreckCase {
+        uint64_t micros;
+        int lives;
+        int32_t state;
+    };
+    const WreckCase kCases[] = {{1900000, 3, Playing}, {2100000, 2, AwaitingClick}, {3500000, 2, AwaitingClick}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.micros);
+        context.world->clear();
+        context.state = Playing;
+        context.lives = 3;
+        context.level = 1;
+        context.score = 0;
+        YourShip* ship = addShip();
+        ship->update(5.0);
+        ship->hit();
+        ship->activate();
+        tick(c.micros);
+        EXPECT_EQ(context.lives, c.lives);
+        EXPECT_EQ(context.state, c.state);
+        EXPECT_EQ(context.level, 1);
+        EXPECT_EQ(context.score, 0);
+    }
 }
 
 }  // namespace

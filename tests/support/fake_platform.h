@@ -56,7 +56,10 @@ public:
     void debugOutput(const char* line) override { debugLines.push_back(line); }
     void quit() override { quitRequested = true; }
     void requestRedraw() override { ++redraws; }
-    bool makeGlCurrent() override { return glAvailable; }
+    bool makeGlCurrent() override {
+        ++glMakeCurrentCalls;
+        return glAvailable;
+    }
     void swapBuffers() override { ++swaps; }
     NoteAllocator* openNoteAllocator() override { return soundAvailable ? &synth : nullptr; }
     void closeNoteAllocator(NoteAllocator*) override {}
@@ -80,6 +83,7 @@ public:
     bool quitRequested = false;
     int redraws = 0;
     bool glAvailable = false;
+    int glMakeCurrentCalls = 0;  // each frame drawing asks for the context first
     int swaps = 0;
     bool soundAvailable = true;
     RecordingNoteAllocator synth;
