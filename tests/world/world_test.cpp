@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         log.push_back(name + " tests " + static_cast<Probe&>(other).name);
         return collideResult;
     }
+    void draw() override { log.push_back("draw " + name); }
     void hit() override { log.push_back(name + " hit"); }
 
     std::string name;
@@ -127,6 +129,65 @@ TEST(World, OnlyMaskedCategoriesAreTestedAndTheShipNeverTests) {
     world.add(new Probe("gate", log, CategoryWayGate, 0));
     world.update(0.01);
     EXPECT_EQ(log, (Names{"ship", "mine", "bullet", "gate", "mine tests ship", "bullet tests mine"}));
+}
+
+TEST(World, APairWhoseMasksMeetIsTestedBothWaysAndEachResultCounts) {
+    std::vector<std::string> log;
+    World world;
+    // Two woken homing mines test each other, each direction acting on its own result;
+    // B, once hit, still takes the hits of the later tests of the same pass.
+    auto* a = new Probe("A", log, CategoryHomingMine, CategoryHomingMine | CategoryShip);
+    auto* b = new Probe("B", log, CategoryHomingMine, CategoryHomingMine | CategoryShip);
+    a->collideResult = OtherHit;
+    b->collideResult = SelfHit;
+    world.add(a);
+    world.add(b);
+    world.add(new Probe("S", log, CategoryShip, 0));
+    world.update(0.01);
+    EXPECT_EQ(log, (Names{"A", "B", "S", "A tests B", "B hit", "A tests S", "S hit", "B tests A", "B hit", "B tests S",
+                          "B hit"}));
+    // Nothing was removed by the hits.
+    EXPECT_EQ(names(world.activeObjects()), (Names{"A", "B", "S"}));
+}
+
+TEST(World, DrawsEachListFromItsLastObjectToItsFirstActiveOnesFirst) {
+    std::vector<std::string> log;
+    World world;
+    world.add(new Probe("P1", log, CategoryPassive));
+    world.add(new Probe("A1", log, CategoryMine));
+    world.add(new Probe("P2", log, CategoryPassive));
+    world.add(new Probe("A2", log, CategoryShip));
+    world.draw();
+    EXPECT_EQ(log, (Names{"draw A2", "draw A1", "draw P2", "draw P1"}));
+}
+
+TEST(World, ClearDestroysActiveThenRetiredThenPassiveObjects) {
+    std::vector<std::string> log;
+    World world;
+    auto* r = new Probe("R", log);
+    r->result = UpdateRetire;
+    world.add(new Probe("P", log, CategoryPassive));
+    world.add(r);
+    world.add(new Probe("A", log));
+    world.update(0.01);
+    log.clear();
+    world.clear();
+    EXPECT_EQ(log, (Names{"~A", "~R", "~P"}));
+}
+
+TEST(World, SpawnIgnoresNullAndTheLastSpawnedIsTakenFirst) {
+    std::vector<std::string> log;
+    Probe spawner("S", log);
+    spawner.spawn(static_cast<Object*>(nullptr));
+    EXPECT_FALSE(spawner.hasSpawned());
+    EXPECT_EQ(spawner.takeSpawned(), nullptr);
+    spawner.spawn(new Probe("X", log));
+    spawner.spawn(new Probe("Y", log));
+    std::unique_ptr<Object> first(spawner.takeSpawned());
+    std::unique_ptr<Object> second(spawner.takeSpawned());
+    EXPECT_EQ(static_cast<Probe*>(first.get())->name, "Y");
+    EXPECT_EQ(static_cast<Probe*>(second.get())->name, "X");
+    EXPECT_EQ(spawner.takeSpawned(), nullptr);
 }
 
 TEST(World, ARetiredObjectIsNoLongerUpdatedAndClearDestroysIt) {
