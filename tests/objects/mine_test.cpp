@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "objects/bullet.h"
@@ -9,6 +10,7 @@
 #include "objects/your_ship.h"
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/probe_object.h"
 #include "world/world.h"
 
 namespace {
@@ -48,6 +50,23 @@ TEST(Mine, ArmsOnceOlderThanTwoSeconds) {
     mine.update(0.01);
     EXPECT_EQ(mine.armState(), 1);
     EXPECT_EQ(mine.collide(ship), BothHit);
+}
+
+TEST(Mine, AnArmedMineTouchesOnlyStrictlyInsideTheSumOfRadiiInSinglePrecision) {
+    FakePlatform fake;
+    // The ship's radius and two others: at exactly the float sum of radii there is no
+    // contact, one float step closer both are hit.
+    const double kRadii[] = {0.1, 0.02, 0.4};
+    for (double r : kRadii) {
+        const float reach = static_cast<float>(0.06 + r);
+        Mine mine(Vec3(0, 0, 0), kLevelMineFuseSeconds);
+        mine.update(2.01);
+        ASSERT_EQ(mine.armState(), 1);
+        Probe atReach(CategoryShip, Vec3(0, 0, reach), r);
+        Probe inside(CategoryShip, Vec3(0, 0, std::nextafter(reach, 0.0f)), r);
+        EXPECT_EQ(mine.collide(atReach), NoHit) << r;
+        EXPECT_EQ(mine.collide(inside), BothHit) << r;
+    }
 }
 
 TEST(Mine, TheShipFliesThroughAnUnarmedMineUnharmedButNotAnArmedOne) {
@@ -132,6 +151,15 @@ TEST(Mine, AWaitingGoalNeitherArmsNorDies) {
     ASSERT_EQ(world.activeObjects().size(), 1u);
     EXPECT_EQ(world.activeObjects()[0], goal);
     EXPECT_EQ(later.isCurrent, 0);
+
+    // The ship flies right through it.
+    auto* ship = new YourShip;
+    world.add(ship);
+    for (int i = 0; i < 4; ++i) world.update(kStep);
+    EXPECT_EQ(ship->isAlive(), 1);
+    EXPECT_FALSE(goal->hasSpawned());
+    EXPECT_EQ(goal->next, &later);
+    EXPECT_EQ(world.activeObjects().size(), 2u);
 }
 
 TEST(Mine, TheCurrentGoalHandsTheCourseOnWhenHit) {

@@ -11,6 +11,7 @@
 #include "render/text_box.h"
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/probe_object.h"
 #include "world/world.h"
 
 namespace {
@@ -252,6 +253,21 @@ TEST(YourShip, ContactIsWithinTheSumOfRadii) {
     EXPECT_EQ(ship.collide(far), NoHit);
 }
 
+TEST(YourShip, TouchesOnlyStrictlyInsideTheSumOfRadiiInSinglePrecision) {
+    FakePlatform fake;
+    // A mine, a bullet and something larger; at exactly the float sum of radii there is
+    // no contact, one float step closer there is.
+    const double kRadii[] = {0.06, 0.02, 0.35};
+    for (double r : kRadii) {
+        const float reach = static_cast<float>(0.1 + r);
+        YourShip ship;
+        Probe atReach(CategoryMine, Vec3(0, reach, 0), r);
+        Probe inside(CategoryMine, Vec3(0, std::nextafter(reach, 0.0f), 0), r);
+        EXPECT_EQ(ship.collide(atReach), NoHit) << r;
+        EXPECT_EQ(ship.collide(inside), SelfHit) << r;
+    }
+}
+
 TEST(YourShip, HitExplodesTheShipInTheGivenOrder) {
     FakePlatform fake;
     World world;
@@ -280,6 +296,8 @@ TEST(YourShip, HitExplodesTheShipInTheGivenOrder) {
     EXPECT_EQ(box->text(), "SHIP DESTROYED");
     EXPECT_EQ(box->charsPerLine(), 14);
     EXPECT_DOUBLE_EQ(box->lifetimeSeconds(), 60.0);
+    EXPECT_EQ(box->position(), Vec3(-0.5f, 1.0f / 14, 0.5f));
+    EXPECT_EQ(box->bottomRightCorner(), Vec3(0.5f, -1.0f / 14, 0.5f));
     EXPECT_TRUE(box->isScreenSpace());
     EXPECT_FALSE(box->isScrolling());
     EXPECT_NE(dynamic_cast<Music*>(q[22].get()), nullptr);
@@ -358,6 +376,10 @@ TEST(YourShip, ActivationFinishesTheLevelAndLaterHitsDoNothing) {
     EXPECT_EQ(box->text(), "  FINISHED LEVEL  ");
     EXPECT_EQ(box->charsPerLine(), 18);
     EXPECT_DOUBLE_EQ(box->lifetimeSeconds(), 3.0);
+    EXPECT_EQ(const_cast<TextBox*>(box)->position(), Vec3(-0.5f, 0.2f, 1));
+    EXPECT_EQ(box->bottomRightCorner(), Vec3(0.5f, -0.2f, 1));
+    EXPECT_TRUE(box->isScreenSpace());
+    EXPECT_FALSE(box->isScrolling());
 
     ship.hit();
     ship.fire();
@@ -456,6 +478,53 @@ TEST(YourShip, FinishedLevelMusicThatRetiredIsStoppedHarmlessly) {
     EXPECT_EQ(ship->currentLevelMusic(), nullptr);
     world.update(kStep);
     EXPECT_EQ(ship->isAlive(), 0);
+}
+
+TEST(YourShip, LevelMusicThatEndedByItselfIsNeverTouchedAfterItsEnd) {
+    // However the level's music ends on its own (one pass played, no synthesiser, no
+    // channel), the World keeps it until the next clear, so the ship's stop at its loss
+    // or at the end of the level is harmless.
+    struct MusicCase {
+        const char* what;
+        bool soundAvailable;
+        bool channelsFail;
+        int mode;
+        bool finishInsteadOfLoss;
+    };
+    const MusicCase kCases[] = {
+        {"one pass, then lost", true, false, 0, false},
+        {"one pass, then finished", true, false, 0, true},
+        {"no synthesiser", false, false, 0, false},
+        {"no channel", true, true, 0, true},
+        {"looped once", true, false, 1, false},
+    };
+    const int shortTune[] = {0, 1, 60, 1};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fake;
+        fake.soundAvailable = c.soundAvailable;
+        fake.synth.failChannels = c.channelsFail;
+        World world;
+        testing::internal::CaptureStdout();
+        auto* music = new Music(shortTune, 4, c.mode, 0, 1, 0);
+        testing::internal::GetCapturedStdout();
+        world.add(music);
+        auto* ship = new YourShip;
+        ship->setLevelMusic(music);
+        world.add(ship);
+        for (int i = 0; i < 64; ++i) world.update(kStep);
+        ASSERT_TRUE(world.passive().empty());
+        ASSERT_EQ(world.retired().size(), 1u);
+        EXPECT_EQ(world.retired()[0], music);
+        if (c.finishInsteadOfLoss) {
+            ship->activate();
+        } else {
+            ship->hit();
+        }
+        EXPECT_EQ(ship->currentLevelMusic(), nullptr);
+        world.update(kStep);
+        EXPECT_EQ(world.retired().size(), 1u);
+    }
 }
 
 }  // namespace
