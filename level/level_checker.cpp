@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -24,6 +25,15 @@ const RecordShape kRecords[] = {
     {"GateKey", "fffffd"},  {"HomingMine", "fff"}, {"Mine", "fff"},           {"Music", "ddddd"},
     {"Stars", "fffd"},      {"Turret", "fffffdf"}, {"WayGate", "fffffffd"},
 };
+
+// General MIDI programs, and the game's own sounds numbered above them.
+bool isKnownInstrument(long instrument) {
+    if (instrument >= 1 && instrument <= 128) return true;
+    for (long own : {250L, 511L, 512L, 638L}) {
+        if (instrument == own) return true;
+    }
+    return false;
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -218,11 +228,24 @@ private:
                 return false;
             }
             if (std::strcmp(shape.keyword, "Music") == 0 && kind == shape.numbers + 1) count = value;
+            if (std::strcmp(shape.keyword, "Music") == 0 && kind == shape.numbers && !isKnownInstrument(value)) {
+                report(lineAt(wordStart), false,
+                       "instrument " + std::to_string(value) +
+                           " is no General MIDI program (1 to 128) nor one of the game's own sounds;"
+                           " it plays as a piano");
+            }
             const bool isLast = kind[1] == '\0';
-            if (isLast && std::strcmp(shape.keyword, "WayGate") == 0 && (value < 1 || value > kMaxGateSides)) {
+            if (isLast && std::strcmp(shape.keyword, "WayGate") == 0 && value > kMaxGateSides) {
                 stopHere(lineAt(wordStart), "a way gate needs 1 to " + std::to_string(kMaxGateSides) + " sides, not " +
                                                 std::to_string(value));
                 return false;
+            }
+            // The game builds such a gate but draws its ring with a single side: a gate
+            // the player can hardly see.
+            if (isLast && std::strcmp(shape.keyword, "WayGate") == 0 && value < 1) {
+                report(lineAt(wordStart), true,
+                       "a way gate needs 1 to " + std::to_string(kMaxGateSides) + " sides, not " +
+                           std::to_string(value) + "; it is drawn with 1");
             }
             if (isLast && std::strcmp(shape.keyword, "Stars") == 0 && (value < 0 || value > kMaxStars)) {
                 stopHere(lineAt(wordStart), "a starfield holds 0 to " + std::to_string(kMaxStars) + " stars, not " +

@@ -275,8 +275,9 @@ Object* LevelSet::readLevelRecord(FILE* file, YourShip& ship, bool& goal) const 
                 return nullptr;
             }
             if (!allFinite({x, y, z, rotX, rotY, rotZ, radius})) return nullptr;
-            // The ring is drawn with sides segments: it needs at least one, and a sane number.
-            if (sides < 1 || sides > kMaxGateSides) return nullptr;
+            // The gate itself draws fewer than one side as one; a ring of more sides than
+            // any screen could show would only stall the drawing.
+            if (sides > kMaxGateSides) return nullptr;
             auto* gate = new WayGate(x, y, z, rotX, rotY, rotZ, radius, sides);
             lastGate = gate;
             return gate;

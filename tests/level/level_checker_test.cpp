@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // A level with a two-line page, a gate as its goal and nothing wrong.
@@ -33,6 +35,7 @@ const CheckCase kBroken[] = {
     {"no goal", kGoodHead + "WayGate\n0 0 10 0 0 0 1 8\n", 0, "no Goal at all"},
     {"last line without line feed", kGoodHead + kGoodGate + "Mine", 7, "no line feed"},
     {"gate without sides", kGoodHead + "Goal\nWayGate\n0 0 10 0 0 0 1 0\n", 6, "needs 1 to 1024 sides"},
+    {"gate with too many sides", kGoodHead + "Goal\nWayGate\n0 0 10 0 0 0 1 1025\n", 6, "needs 1 to 1024 sides"},
     {"too many stars", kGoodHead + kGoodGate + "Stars\n0 0 0 2000000\n", 8, "0 to 100000 stars"},
     {"blank line instead of a keyword", kGoodHead + "# gates\n\n" + kGoodGate, 5, "blank line"},
 };
@@ -64,6 +67,46 @@ TEST(LevelChecker, ReportsWhatTheGameNeverReads) {
     EXPECT_NE(problems[1].message.find("never read"), std::string::npos);
     EXPECT_EQ(problems[1].line, 6);
     EXPECT_EQ(formatProblems("level9.txt", {problems[0]}).rfind("level9.txt:5: error: ", 0), 0u);
+}
+
+TEST(LevelChecker, AGateWithoutSidesIsFlaggedButTheLevelReadsOn) {
+    struct Case {
+        const char* tail;
+        bool readsOn;
+    };
+    const Case cases[] = {{"0", true}, {"-3", true}, {"1025", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        const auto problems =
+            checkLevelText(kGoodHead + "Goal\nWayGate\n0 0 10 0 0 0 1 " + c.tail + "\nMine\n0 0 3\n", false);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_TRUE(problems[0].error);
+        EXPECT_EQ(problems[0].line, 6);
+        bool stops = false;
+        for (const auto& p : problems) stops = stops || p.message.find("stops reading") != std::string::npos;
+        EXPECT_EQ(stops, !c.readsOn) << formatProblems("x", problems);
+    }
+}
+
+TEST(LevelChecker, MusicOfAnUnknownInstrumentIsAWarning) {
+    struct Case {
+        int instrument;
+        bool warned;
+    };
+    const Case cases[] = {{0, true}, {1, false}, {128, false}, {129, true}, {250, false}, {511, false},
+                          {512, false}, {638, false}, {639, true}, {-5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instrument);
+        const auto problems =
+            checkLevelText(kGoodHead + kGoodGate + "Music\n" + std::to_string(c.instrument) + " 2 0 0 0\n0 1\n", false);
+        ASSERT_EQ(problems.size(), c.warned ? 1u : 0u) << formatProblems("x", problems);
+        if (c.warned) {
+            EXPECT_FALSE(problems[0].error);
+            // The line of the number, below the keyword.
+            EXPECT_EQ(problems[0].line, 8);
+            EXPECT_NE(problems[0].message.find("plays as a piano"), std::string::npos);
+        }
+    }
 }
 
 TEST(LevelChecker, PagesNeedNoRecords) {

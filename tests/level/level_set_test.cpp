@@ -224,7 +224,13 @@ TEST_F(LevelSetTest, RecordsEndAtTheFirstFault) {
         {"music_count_over_bound.txt", {5}},
         {"music_notes_cut_short.txt", {5}},
         {"stars_negative_count.txt", {5}},
-        {"gate_without_sides.txt", {5}},
+        {"gate_with_too_many_sides.txt", {5}},
+        {"indented_keyword_after_goal.txt", {5}},
+        {"indented_keyword_after_text.txt", {}},
+        {"keyword_with_trailing_blank.txt", {5}},
+        {"goal_with_trailing_blank.txt", {5}},
+        {"misspelt_keyword.txt", {5}},
+        {"blank_line_after_comment.txt", {5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -240,6 +246,19 @@ TEST_F(LevelSetTest, RecordsEndAtTheFirstFault) {
         EXPECT_EQ(ship->currentLevelMusic(), nullptr);
         EXPECT_EQ(ship->isCurrent, 1);
     }
+}
+
+TEST_F(LevelSetTest, GateWithoutSidesIsBuiltAndDrawnWithOne) {
+    YourShip* ship = load("gate_without_sides.txt");
+    ASSERT_NE(ship, nullptr);
+    auto gates = objectsOf<WayGate>(world);
+    ASSERT_EQ(gates.size(), 1u);
+    EXPECT_EQ(gates[0]->position(), Vec3(0, 0, 10));
+    EXPECT_DOUBLE_EQ(gates[0]->drawnSides(), 1.0);
+    // The level reads on past the gate.
+    std::vector<float> built;
+    for (Mine* m : objectsOf<Mine>(world)) built.push_back(m->position().z);
+    EXPECT_EQ(built, (std::vector<float>{5, 7}));
 }
 
 TEST_F(LevelSetTest, MusicSpreadOverLinesReadsEveryNoteInOrder) {
@@ -425,6 +444,11 @@ TEST_F(LevelSetTest, PageEdgeLines) {
         {"text_line_longer_than_width.txt", {"ABCDE", "  G  "}, 5},
         // Rows without a line stay blank.
         {"short_text_block.txt", {"    AB    ", "    CD    ", "          ", "          "}, 10},
+        // The records after a block of exactly its rows stay off the page.
+        {"page_then_records.txt", {"    AB    ", "    ABC   "}, 10},
+        // The header read swallows the blank first line and the next line's indent; the
+        // second line keeps its indent and everything moves up a row.
+        {"page_blank_first_line.txt", {"    AB    ", "     CD   ", "          "}, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
