@@ -64,8 +64,11 @@ constexpr int kHighestKey = 127;
 // The soundfont's voices are quiet at FluidSynth's default gain; this leaves room for a
 // dozen sounds at once before the sum clips.
 constexpr double kGain = 0.5;
-// Voices for all channels together; each note takes one or two.
-constexpr int kVoices = 256;
+// Voices for all channels together. A note takes one or two, and FluidSynth cannot free
+// a voice for a note struck in the same moment as it: when a swarm of homing mines
+// explodes at once, every channel's notes must find a voice of their own.
+constexpr int kVoicesPerNote = 2;
+constexpr int kVoices = FluidNoteAllocator::kChannelCount * FluidNoteAllocator::kNotesPerChannel * kVoicesPerNote;
 
 const ExtraInstrument* findExtra(int instrument) {
     for (const auto& extra : kExtraInstruments) {

@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <fluidsynth.h>
+
 #include "core/settings.h"
+#include "objects/homing_mine.h"
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/probe_object.h"
 #include "world/world.h"
 
 namespace {
@@ -226,6 +230,61 @@ TEST_F(FluidNoteAllocatorTest, TwentyHomingBeepsEachGetAChannelAndSound) {
 
     world.clear();
     EXPECT_EQ(synth->channelsInUse(), 0);
+}
+
+// Counts the synthesiser's complaints that a note found no voice to sound on.
+int droppedNotes = 0;
+void countDroppedNote(int, const char* message, void*) {
+    if (std::string(message).find("Failed to allocate a synthesis process") != std::string::npos) ++droppedNotes;
+}
+
+TEST_F(FluidNoteAllocatorTest, WavesOfHomingMinesEachBeepAndExplodeOnAChannelOfTheirOwn) {
+    droppedNotes = 0;
+    fluid_set_log_function(FLUID_WARN, countDroppedNote, nullptr);
+    // More sounds over the waves than the synthesiser has channels: only reuse keeps up.
+    constexpr int kMines = 120;
+    constexpr int kWaves = 3;
+    static_assert(2 * kMines <= FluidNoteAllocator::kChannelCount);
+    static_assert(2 * kMines * kWaves > FluidNoteAllocator::kChannelCount);
+    for (int wave = 0; wave < kWaves; ++wave) {
+        SCOPED_TRACE(wave);
+        Listener ear(world, *synth);
+        auto* ship = new Probe(CategoryShip, Vec3(0, 0, 0), 0.1);
+        world.add(ship);
+        std::vector<HomingMine*> mines;
+        // On a ring of radius 5 they stand 0.26 apart: none touches another.
+        for (int i = 0; i < kMines; ++i) {
+            const double angle = 2.0 * M_PI * i / kMines;
+            mines.push_back(new HomingMine(float(5 * std::cos(angle)), float(5 * std::sin(angle)), 0, ship));
+            world.add(mines.back());
+        }
+        ear.update(kStep);
+        for (HomingMine* mine : mines) {
+            ASSERT_EQ(mine->huntState(), 1);
+            ASSERT_NE(mine->beepSound(), nullptr);
+            EXPECT_TRUE(mine->beepSound()->hasChannel());
+        }
+        EXPECT_EQ(synth->channelsInUse(), kMines);
+        ear.play(0.5);
+
+        // Every mine explodes at once: the explosions find channels beside the beeps.
+        for (HomingMine* mine : mines) mine->hit();
+        EXPECT_EQ(synth->channelsInUse(), 2 * kMines);
+        const double blast = ear.now();
+        ear.update(kStep);
+        for (Object* o : world.passive()) {
+            if (auto* sound = dynamic_cast<Music*>(o)) EXPECT_TRUE(sound->hasChannel());
+        }
+        // The stopped beeps left with their channels; the explosions ring on, then go too.
+        EXPECT_EQ(synth->channelsInUse(), kMines);
+        ear.play(2.2);
+        EXPECT_GT(ear.rms(blast, blast + 0.5), kAudible);
+        EXPECT_EQ(synth->channelsInUse(), 0);
+        world.clear();
+    }
+    fluid_set_log_function(FLUID_WARN, fluid_default_log_function, nullptr);
+    // Every beep and every explosion was struck, none lost for want of a voice.
+    EXPECT_EQ(droppedNotes, 0);
 }
 
 TEST_F(FluidNoteAllocatorTest, ChannelsAreDistinctNeverStolenAndReusedAfterDispose) {
