@@ -88,6 +88,96 @@ TEST(HomingMine, PursuitStaysBelowSevenUnitsPerSecond) {
     EXPECT_LT(closest, 0.15);
 }
 
+TEST(HomingMine, PursuitAcceleratesTowardsTheShipWithDampingAndCapsOnlyUpwards) {
+    struct PursuitCase {
+        const char* name;
+        Vec3 ship;
+        double dt;
+        int updates;
+        Vec3 velocity;
+        Vec3 position;
+    };
+    const PursuitCase kCases[] = {
+        // 3.5 units/s^2 for half a second, then damped by 1 - 0.5 * 0.5 before the next push.
+        {"one half-second step", {100, 0, 0}, 0.5, 1, {1.75f, 0, 0}, {0.875f, 0, 0}},
+        {"two half-second steps", {100, 0, 0}, 0.5, 2, {3.0625f, 0, 0}, {2.40625f, 0, 0}},
+        // The new velocity moves the mine in the same update.
+        {"one play step", {0, 0, 100}, 1.0 / 128, 1, {0, 0, 3.5f / 128}, {0, 0, 3.5f / 128 / 128}},
+        // A long step pushes 35 units/s: a positive component stops at 10, a negative one does not.
+        {"long step up", {0, 100, 0}, 10.0, 1, {0, 10, 0}, {0, 100, 0}},
+        {"long step down", {0, -100, 0}, 10.0, 1, {0, -35, 0}, {0, -350, 0}},
+        {"long step on the ship itself", {0, 0, 0}, 10.0, 1, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        Probe ship(CategoryShip, c.ship, 0.1);
+        HomingMine mine(0, 0, 0, &ship);
+        mine.wake();
+        for (int i = 0; i < c.updates; ++i) ASSERT_EQ(mine.update(c.dt), UpdateKeep);
+        EXPECT_FLOAT_EQ(mine.currentVelocity().x, c.velocity.x);
+        EXPECT_FLOAT_EQ(mine.currentVelocity().y, c.velocity.y);
+        EXPECT_FLOAT_EQ(mine.currentVelocity().z, c.velocity.z);
+        EXPECT_FLOAT_EQ(mine.position().x, c.position.x);
+        EXPECT_FLOAT_EQ(mine.position().y, c.position.y);
+        EXPECT_FLOAT_EQ(mine.position().z, c.position.z);
+    }
+}
+
+TEST(HomingMine, AMixedDiagonalIsCappedOnItsRisingComponentOnly) {
+    FakePlatform fake;
+    Probe ship(CategoryShip, Vec3(100, -100, 0), 0.1);
+    HomingMine mine(0, 0, 0, &ship);
+    mine.wake();
+    mine.update(10.0);
+    EXPECT_FLOAT_EQ(mine.currentVelocity().x, 10.0f);
+    EXPECT_NEAR(mine.currentVelocity().y, -35.0 * std::sqrt(0.5), 1e-4);
+}
+
+TEST(HomingMine, ContactTestWakesOnTheShipAndReportsTouches) {
+    struct ContactCase {
+        const char* name;
+        bool awake;
+        bool otherIsTarget;
+        int32_t category;
+        double radius;
+        float distance;
+        int result;
+        bool wakes;
+        const char* printed;
+    };
+    const ContactCase kCases[] = {
+        {"dormant, ship far", false, true, CategoryShip, 0.1, 10.5f, NoHit, false, ""},
+        {"dormant, ship at ten", false, true, CategoryShip, 0.1, 10.0f, NoHit, false, ""},
+        {"dormant, ship inside ten", false, true, CategoryShip, 0.1, 9.9f, NoHit, true, ""},
+        // Close enough to touch, but a sleeping mine only wakes.
+        {"dormant, ship touching", false, true, CategoryShip, 0.1, 0.1f, NoHit, true, ""},
+        {"awake, ship touching", true, true, CategoryShip, 0.1, 0.14f, BothHit, false, "Destroyed Target\n"},
+        {"awake, ship near", true, true, CategoryShip, 0.1, 0.16f, NoHit, false, ""},
+        {"awake, static mine touching", true, false, CategoryMine, 0.1, 0.14f, BothHit, false, ""},
+        {"awake, static mine near", true, false, CategoryMine, 0.1, 0.16f, NoHit, false, ""},
+        {"awake, homing mine touching", true, false, CategoryHomingMine, 0.05, 0.09f, BothHit, false, ""},
+        {"awake, homing mine near", true, false, CategoryHomingMine, 0.05, 0.11f, NoHit, false, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        Probe ship(CategoryShip, Vec3(0, 0, 50), 0.1);
+        HomingMine mine(0, 0, 0, &ship);
+        if (c.awake) mine.wake();
+        Probe stranger(c.category, Vec3(0, c.distance, 0), c.radius);
+        Probe& other = c.otherIsTarget ? ship : stranger;
+        other.at = Vec3(0, c.distance, 0);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mine.collide(other), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(mine.huntState(), c.awake || c.wakes ? 1 : 2);
+        EXPECT_EQ(soundsOf(fake, HomingBeep), c.awake || c.wakes ? 1 : 0);
+        // The contact test reports; only hit acts.
+        EXPECT_EQ(other.hits, 0);
+    }
+}
+
 TEST(HomingMine, TouchingItsTargetPrintsDestroyedTargetAndBothExplode) {
     FakePlatform fake;
     World world;

@@ -101,6 +101,29 @@ TEST(Turret, AShooterFiresAtTheShipStrictlyMoreThanAnIntervalApart) {
     EXPECT_TRUE(run.all<HomingMine>().empty());
 }
 
+TEST(Turret, AShooterThatWakesLateFiresInTheStepItWakes) {
+    FakePlatform fake;
+    Probe ship(CategoryShip, Vec3(0, 0, 30), 0.1);
+    Turret turret(0, 0, 0, &ship, 1, 0.25, 0.5, 5.0, 10.0);
+    TurretRun run(turret);
+    run.steps(2 * 128);
+    EXPECT_TRUE(run.spawned.empty());
+    EXPECT_EQ(turret.wakeState(), 2);
+    // Two seconds have passed since its (never made) last shot: it fires at once.
+    ship.at = Vec3(0, 0, 9);
+    run.steps(1);
+    EXPECT_EQ(turret.wakeState(), 1);
+    EXPECT_EQ(run.stepsOf<Bullet>(), std::vector<int>{2 * 128 + 1});
+    // Then it keeps its interval, and stays awake when the ship leaves its range.
+    ship.at = Vec3(0, 0, 30);
+    run.steps(65);
+    EXPECT_EQ(run.stepsOf<Bullet>(), (std::vector<int>{2 * 128 + 1, 2 * 128 + 1 + 65}));
+    EXPECT_EQ(turret.wakeState(), 1);
+    // Out of range it still aims at the ship: straight along +z.
+    ASSERT_EQ(run.all<Bullet>().size(), 2u);
+    EXPECT_NEAR(run.all<Bullet>()[1]->currentVelocity().z, 5.0f, 1e-5);
+}
+
 TEST(Turret, ALauncherLaunchesOneAwakeMinePerWholeOrPartPowerLeft) {
     struct PowerCase {
         double power;
