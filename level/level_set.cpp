@@ -153,10 +153,9 @@ std::string resourceFolder() {
 
 std::string LevelSet::resourcePath(int n) const {
     const std::string folder = resourceFolder();
+    // Folder names are bytes, often UTF-8 on a desktop: a player whose home folder has an
+    // accented letter in it still finds the levels.
     if (folder.empty() || folder.size() > kMaxFolderLength) return {};
-    for (unsigned char c : folder) {
-        if (c >= 128) return {};
-    }
     if (n == kAboutPage) return folder + "/about.txt";
     if (n == kControlsPage) return folder + "/keys.txt";
     char name[32];

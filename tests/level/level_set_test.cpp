@@ -91,13 +91,12 @@ TEST_F(LevelSetTest, ResourcePathsNameTheThreeKindsOfFile) {
     EXPECT_EQ(levels.resourcePath(12), folder.string() + "/level12.txt");
 }
 
-TEST_F(LevelSetTest, FolderThatIsNotPlainAsciiOrTooLongGivesNoPaths) {
+TEST_F(LevelSetTest, FolderTooLongForAPathGivesNoPaths) {
     struct Case {
         std::string folder;
         bool usable;
     };
     const Case cases[] = {
-        {"/tmp/caf\xc3\xa9", false},
         {"/" + std::string(1022, 'a'), true},
         {"/" + std::string(1023, 'a'), false},
     };
@@ -106,9 +105,20 @@ TEST_F(LevelSetTest, FolderThatIsNotPlainAsciiOrTooLongGivesNoPaths) {
         EXPECT_EQ(levels.resourcePath(3).empty(), !c.usable) << c.folder.size();
     }
     // Without a usable folder there are no levels at all.
-    setenv("ZARVIK_DATA_DIR", "/tmp/caf\xc3\xa9", 1);
+    setenv("ZARVIK_DATA_DIR", ("/" + std::string(1023, 'a')).c_str(), 1);
     EXPECT_EQ(levels.countLevels(), 0);
     EXPECT_EQ(levels.loadLevel(1, world), nullptr);
+}
+
+TEST_F(LevelSetTest, AFolderWithAnAccentedNameStillHoldsTheLevels) {
+    const fs::path accented = folder / "caf\xc3\xa9";
+    fs::create_directory(accented);
+    setenv("ZARVIK_DATA_DIR", accented.c_str(), 1);
+    install("gate_only.txt", 0);
+    install("gate_only.txt", 1);
+    EXPECT_EQ(levels.resourcePath(1), accented.string() + "/level1.txt");
+    EXPECT_EQ(levels.countLevels(), 2);
+    EXPECT_NE(levels.loadLevel(1, world), nullptr);
 }
 
 TEST_F(LevelSetTest, WithoutDataDirTheFolderIsBesideTheProgram) {
