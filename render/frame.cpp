@@ -94,7 +94,12 @@ void drawRadarPanel(GameContext& c, int W, int H) {
     // A label leaves depth testing on; the radar shows every object inside the cube
     // whatever lies in front of it, so the test goes off again for the points.
     glDisable(GL_DEPTH_TEST);
+    // The fog darkens the main view's distance; on the radar an object at the far side of
+    // the cube must show as brightly as one beside the ship.
+    const GLboolean fogWasOn = glIsEnabled(GL_FOG);
+    glDisable(GL_FOG);
     if (c.world) c.world->drawRadarPoints();
+    if (fogWasOn) glEnable(GL_FOG);
 }
 
 void drawGaugePanel(GameContext& c, int W, int H) {

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "render/text_box.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/probe_object.h"
 #include "world/world.h"
 
 namespace {
@@ -116,7 +118,7 @@ protected:
         context.livesBox = label("3 LIVES", 10, Vec3(-0.9f, 0.43f, 1), Vec3(0.9f, -1.5f, 1), 1);
         context.scoreBox = label("0000000", 10, Vec3(-0.9f, -0.07f, 1), Vec3(0.9f, -1.5f, 1), 1);
         context.timeBox = label("0:00", 10, Vec3(-0.9f, -0.57f, 1), Vec3(0.9f, -1.5f, 1), 1);
-        context.creditsBox = label("QUELLEN.EXAMPLE.COM                       forum.example.org", 20,
+        context.creditsBox = label("QUELLEN.EXAMPLE.COM                      forum.example.org", 20,
                                    Vec3(-0.9f, 0.77f, 1), Vec3(0.9f, -1.5f, 1), 0);
     }
 
@@ -458,6 +460,7 @@ TEST_F(FrameGl, FrameLeavesTheRenderStateAsTheGameExpects) {
     strcpy(context.eventMessage, "Event");
     drawFrame(context, true);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_FOG));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     GLint mode = 0;
@@ -484,6 +487,35 @@ TEST_F(FrameGl, BitmapTextCallsOneGlyphPerByteAndNothingWithoutAFont) {
     EXPECT_EQ(litCount(0, 0, 200, 60), 4 * kGlyphWidth * kGlyphHeight);
     EXPECT_TRUE(isLit(3 * kGlyphAdvance + kGlyphWidth - 1, kGlyphHeight - 1));
     EXPECT_FALSE(isLit(4 * kGlyphAdvance, 0));
+}
+
+TEST_F(FrameGl, TheRadarShowsWhatLiesInsideItsCubeOfHalfWidthR) {
+    // Without a ship the radar camera is the identity, so a point's place in the World
+    // is its place in the radar's cube of -R..R on all three axes.
+    struct RadarCase {
+        int range;
+        Vec3 at;
+        bool shown;
+    };
+    const RadarCase kCases[] = {
+        {2, Vec3(1.5f, 0, 0), true},       {2, Vec3(3, 0, 0), false},        {2, Vec3(0, -1.5f, 0), true},
+        {2, Vec3(0, -3, 0), false},        {2, Vec3(1, 1, 1.5f), true},      {2, Vec3(1, 1, 3), false},
+        {2, Vec3(1, 1, -3), false},        {512, Vec3(400, 0, 0), true},     {512, Vec3(600, 0, 0), false},
+        {512, Vec3(-400, 300, -500), true}, {512, Vec3(-400, 300, 600), false},
+    };
+    for (const RadarCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "R " << c.range << " at " << c.at.x << ", " << c.at.y << ", " << c.at.z);
+        context.world->clear();
+        context.world->add(new Probe(CategoryMine, c.at, 1.0));
+        context.radarRange = c.range;
+        drawFrame(context, false);
+        // Where the point falls in the panel's square if it is drawn at all.
+        const float x = std::clamp(c.at.x / float(c.range), -0.95f, 0.95f);
+        const float y = std::clamp(c.at.y / float(c.range), -0.95f, 0.95f);
+        const int px = kPanelLeft + int((x + 1) * 100);
+        const int py = kRadarBottom + int((y + 1) * 100);
+        EXPECT_EQ(whiteCount(px - 3, py - 3, 7, 7) > 0, c.shown);
+    }
 }
 
 }  // namespace
