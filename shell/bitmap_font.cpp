@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "render/gl_errors.h"
 
 namespace {
@@ -74,8 +75,10 @@ uint32_t buildBitmapFont(const char* fontPath, int pointSize) {
     const GLuint base = glGenLists(kBitmapFontLists);
     TTF_Font* font = base != 0 && startFontEngine() ? TTF_OpenFont(fontPath, pointSize) : nullptr;
     if (font == nullptr) {
-        const std::string reason = std::string("Font building failed: ") + fontPath + ": " + TTF_GetError() + " ";
-        reportError(reason.c_str());
+        // The debug output tells which font and why; the error line carries the game's own words.
+        const std::string reason = std::string("Cannot read the font ") + fontPath + ": " + TTF_GetError();
+        platform().debugOutput(reason.c_str());
+        reportError("aglUseFont failed\n");
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         if (base != 0) glDeleteLists(base, kBitmapFontLists);
         return 0;
