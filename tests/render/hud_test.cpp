@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -179,6 +181,60 @@ TEST_F(HudTest, TimeLabelStopsAtTheMomentOfDestruction) {
     ship.update(1.5);
     updateScoreAndTime(context);
     EXPECT_EQ(context.timeBox->text(), "0:12");
+}
+
+// The host of a web address: what stands between "//" and the next "/".
+std::string hostOf(const std::string& address) {
+    const size_t start = address.find("//") == std::string::npos ? 0 : address.find("//") + 2;
+    return address.substr(start, address.find('/', start) - start);
+}
+
+std::string upperCase(std::string s) {
+    for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+bool isReservedExampleHost(const std::string& host) {
+    for (const std::string& domain : {std::string(".example.com"), std::string(".example.org"),
+                                     std::string(".example.net"), std::string(".example")}) {
+        if (host.size() > domain.size() && host.compare(host.size() - domain.size(), domain.size(), domain) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(HudPanels, TheWebLinksAreExampleAddressesShownInTheHalvesTheirClicksUse) {
+    FakePlatform fake;
+    GameContext c;
+    initGameContext(c);
+    ASSERT_NE(c.creditsBox, nullptr);
+    TextBox& credits = *c.creditsBox;
+
+    // The opened addresses are 26 and 25 characters long, under reserved example domains,
+    // and name the hosts the credits show.
+    const std::string maker = hostOf(kMakerAddress);
+    const std::string community = hostOf(kCommunityAddress);
+    EXPECT_EQ(std::strlen(kMakerAddress), 26u);
+    EXPECT_EQ(std::strlen(kCommunityAddress), 25u);
+    EXPECT_TRUE(isReservedExampleHost(maker)) << maker;
+    EXPECT_TRUE(isReservedExampleHost(community)) << community;
+    EXPECT_EQ(credits.text().substr(0, maker.size()), upperCase(maker));
+    EXPECT_EQ(credits.text().substr(credits.text().size() - community.size()), community);
+
+    // In the credits panel (y from 0 to 1) the maker's line stands wholly in the upper
+    // half and the community's wholly in the lower, where the clicks expect them.
+    const Vec3 topLeft = credits.position();
+    const Vec3 bottomRight = credits.bottomRightCorner();
+    const double cellWidth = (double(bottomRight.x) - double(topLeft.x)) / credits.charsPerLine();
+    const double glyphHeight = 2.0 * (cellWidth - cellWidth / 3.75);
+    const GlyphOrigin upper = glyphOrigin(0, credits.charsPerLine(), topLeft, bottomRight);
+    const size_t lowerStart = credits.text().find_first_not_of(' ', maker.size());
+    const GlyphOrigin lower = glyphOrigin(int(lowerStart), credits.charsPerLine(), topLeft, bottomRight);
+    EXPECT_LE(upper.y, 1.0);
+    EXPECT_GT(upper.y - glyphHeight, 0.5);
+    EXPECT_LT(lower.y, 0.5);
+    EXPECT_GT(lower.y - glyphHeight, 0.0);
 }
 
 }  // namespace

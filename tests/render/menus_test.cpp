@@ -284,7 +284,19 @@ TEST_F(MenusTest, AGoodScoreOpensTheLetterGrid) {
     EXPECT_EQ(context.entryGridBox->charsPerLine(), 24);
     EXPECT_FLOAT_EQ(context.entryGridBox->position().x, -0.9f);
     EXPECT_FLOAT_EQ(context.entryGridBox->position().y, 0.525f);
+    EXPECT_FLOAT_EQ(context.entryGridBox->bottomRightCorner().x, 0.9f);
     EXPECT_EQ(textsOf(*context.world), (std::vector<std::string>{grid, "___"}));
+    // The underline's cells are the name label's: 24 to a line from -0.1125 to 0.9.
+    TextBox* underline = objectsOf<TextBox>(*context.world)[1];
+    EXPECT_EQ(underline->charsPerLine(), 24);
+    EXPECT_FLOAT_EQ(underline->position().x, -0.1125f);
+    EXPECT_FLOAT_EQ(underline->position().y, -0.675f);
+    EXPECT_FLOAT_EQ(underline->bottomRightCorner().x, 0.9f);
+    for (const TextBox* box : objectsOf<TextBox>(*context.world)) {
+        EXPECT_TRUE(box->isScreenSpace());
+        EXPECT_FALSE(box->isScrolling());
+        EXPECT_DOUBLE_EQ(box->lifetimeSeconds(), 86400.0);
+    }
     EXPECT_TRUE(objectsOf<Stars>(*context.world).empty());
 }
 
@@ -365,6 +377,9 @@ TEST_F(MenusTest, EachChangeReplacesTheNameLabel) {
     EXPECT_EQ(first->charsPerLine(), 24);
     EXPECT_FLOAT_EQ(first->position().x, -0.1125f);
     EXPECT_FLOAT_EQ(first->position().y, -0.655f);
+    EXPECT_FLOAT_EQ(first->bottomRightCorner().x, 0.9f);
+    EXPECT_TRUE(first->isScreenSpace());
+    EXPECT_DOUBLE_EQ(first->lifetimeSeconds(), 86400.0);
 
     click(1);
     ASSERT_NE(context.entryNameBox, first);

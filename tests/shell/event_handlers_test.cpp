@@ -151,6 +151,29 @@ TEST_F(EventHandlersTest, ButtonsFireOrDropAMine) {
     }
 }
 
+TEST_F(EventHandlersTest, AClickInPlayAlsoSteersByItsOwnMotion) {
+    struct Click {
+        MouseButton button;
+        bool control;
+        float dx;
+        bool turns;
+    };
+    const Click clicks[] = {
+        {MouseButton::Secondary, false, 12, true},
+        {MouseButton::Primary, true, 12, true},
+        {MouseButton::Primary, false, 12, true},
+        {MouseButton::Secondary, false, 0, false},
+    };
+    for (const Click& c : clicks) {
+        YourShip* ship = fly();
+        const AxisAngle before = ship->currentOrientation();
+        const int moves = fake.cursorMoves;
+        handleMouseDown(context, c.button, c.control, 100, 100, c.dx, 0, bounds);
+        EXPECT_EQ(fake.cursorMoves, moves + 1);
+        EXPECT_EQ(ship->currentOrientation().angle != before.angle, c.turns) << int(c.button) << " " << c.control;
+    }
+}
+
 TEST_F(EventHandlersTest, AClickWhilePausedDoesNothing) {
     YourShip* ship = fly();
     context.state = Paused;
