@@ -126,6 +126,11 @@ bool App::step(int maxWaitMs) {
         const int untilTick = waitMilliseconds(platform_.nowMicroseconds(), nextTick);
         if (wait < 0 || untilTick < wait) wait = untilTick;
     }
+    // While the game draws nothing itself, the menu bar gets the frames it still needs to
+    // answer a click, a tick apart, without waiting for more input.
+    const bool barOwesFrame = menuBar != nullptr && menuBar->owesFrame() && !gameWillDrawItself();
+    const int tickMs = int(kTickMicroseconds / 1000);
+    if (barOwesFrame && (wait < 0 || wait > tickMs)) wait = tickMs;
     SDL_Event event;
     if (wait < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, wait) != 0) {
         handleEvent(event);
@@ -138,6 +143,7 @@ bool App::step(int maxWaitMs) {
         return false;
     }
     tick();
+    if (barOwesFrame) platform_.requestRedraw();
     // A redraw asked for since the last frame, unless the tick has just drawn one.
     if (platform_.takeRedrawRequest() && platform_.swapCount() == swapsBefore) redraw();
     return !quitting;

@@ -10,6 +10,8 @@ namespace {
 
 // The controls window opens a little below the bar, near the left edge.
 constexpr float kKeysWindowMargin = 24.0f;
+// Frames the bar draws after an input: the press, and the release or the newly opened menu.
+constexpr int kFramesAfterInput = 2;
 
 }  // namespace
 
@@ -65,6 +67,7 @@ void MenuBar::processEvent(const SDL_Event& event) {
                             event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
     if (mouseEvent && mouseBlocked) return;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    if (mouseEvent || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) framesOwed = kFramesAfterInput;
 }
 
 void MenuBar::setMouseBlocked(bool blocked) {
@@ -85,6 +88,7 @@ bool MenuBar::wantsMouse() const {
 
 void MenuBar::draw() {
     if (!started) return;
+    if (framesOwed > 0) --framesOwed;
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -39,6 +39,10 @@ public:
 
     // Draws the bar and windows into the current frame.
     void draw();
+    // Whether the bar still needs a frame to answer input it has had: a click is seen
+    // over two frames (press, then release) and a menu opened by it shows from the frame
+    // after. While the game draws nothing itself these frames must be asked for.
+    bool owesFrame() const { return framesOwed > 0; }
     std::vector<uint32_t> takeCommands();
 
 private:
@@ -47,6 +51,7 @@ private:
     bool keysOpen = false;
     bool popupOpen = false;
     bool mouseBlocked = false;
+    int framesOwed = 0;
     const MenuBarState* state = nullptr;
     const WindowDescription* keys = nullptr;
     std::vector<uint32_t> commands;
