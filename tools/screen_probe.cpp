@@ -8,9 +8,17 @@
 //     count X Y W H CLASS          how many pixels of the rectangle are of the class
 //     centroid X Y W H CLASS       that count and the mean x and y of those pixels (-1 -1 if none)
 //     diff OTHER X Y W H           pixels of the rectangle lit in one picture and not the other
+//     classdiff OTHER X Y W H CLASS   pixels of the rectangle of the class in one picture only
+//     match X Y W H X2 Y2 SHIFT CLASS   the rectangle against the same-sized one at X2 Y2
+//                                  moved by up to SHIFT pixels either way: the fewest pixels
+//                                  of the class in either with none of it within a pixel in
+//                                  the other, and the class count of the first (whether two
+//                                  stroke-drawn letters are alike)
 //     png FILE                     writes the picture as a PNG
-//   CLASS is "lit" (some channel at 80 or more), "dark" (every channel below 40) or
-//   "R,G,B/T" (each channel within T of the given value).
+//   CLASS is "lit" (some channel at 80 or more), "dark" (every channel below 40), "red",
+//   "green" or "blue" (that channel lit and more than twice each of the others: the
+//   game's coloured strokes, never its grey stars) or "R,G,B/T" (each channel within T
+//   of the given value).
 //
 // Exit status 0 after answering, 1 when the picture cannot be read, 2 for a bad question.
 #include <SDL.h>
@@ -41,14 +49,20 @@ uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-// The channel a mask selects, scaled to 0..255.
-uint8_t channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
+// The channel a mask selects, scaled to 0..255; the mask's shift and range are worked
+// out once for a whole picture.
+struct Channel {
+    uint32_t mask = 0;
     int shift = 0;
-    while (((mask >> shift) & 1u) == 0) ++shift;
-    const uint32_t top = mask >> shift;
-    return uint8_t(((pixel & mask) >> shift) * 255u / top);
-}
+    uint32_t top = 0;
+
+    explicit Channel(uint32_t m) : mask(m) {
+        if (mask == 0) return;
+        while (((mask >> shift) & 1u) == 0) ++shift;
+        top = mask >> shift;
+    }
+    uint8_t of(uint32_t pixel) const { return top == 0 ? 0 : uint8_t(((pixel & mask) >> shift) * 255u / top); }
+};
 
 // An X window dump of a true-colour window: a header of big-endian words, the window's
 // name, a colour table (unused for true colour) and the pixels, rows padded to the
@@ -72,6 +86,7 @@ bool readXwd(const std::vector<uint8_t>& file, Picture& out) {
     out.height = int(height);
     out.rgb.assign(size_t(width) * height * 3, 0);
     const size_t bytes = bitsPerPixel / 8;
+    const Channel red(redMask), green(greenMask), blue(blueMask);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* p = &file[start + size_t(y) * bytesPerLine + x * bytes];
@@ -82,9 +97,9 @@ bool readXwd(const std::vector<uint8_t>& file, Picture& out) {
                 pixel |= uint32_t(p[b]) << shift;
             }
             uint8_t* o = &out.rgb[(size_t(y) * width + x) * 3];
-            o[0] = channel(pixel, redMask);
-            o[1] = channel(pixel, greenMask);
-            o[2] = channel(pixel, blueMask);
+            o[0] = red.of(pixel);
+            o[1] = green.of(pixel);
+            o[2] = blue.of(pixel);
         }
     }
     return true;
@@ -130,13 +145,18 @@ bool writePng(const Picture& picture, const char* path) {
 }
 
 struct PixelClass {
-    enum Kind { Lit, Dark, Colour } kind = Lit;
+    enum Kind { Lit, Dark, Hue, Colour } kind = Lit;
     int r = 0, g = 0, b = 0, tolerance = 0;
+    int hue = 0;  // the channel a Hue class wants above the others
 
     bool matches(const uint8_t* p) const {
         switch (kind) {
             case Lit: return p[0] >= kLitLevel || p[1] >= kLitLevel || p[2] >= kLitLevel;
             case Dark: return p[0] < kDarkLevel && p[1] < kDarkLevel && p[2] < kDarkLevel;
+            case Hue: {
+                const int main = p[hue], first = p[(hue + 1) % 3], second = p[(hue + 2) % 3];
+                return main >= kLitLevel && main > 2 * first && main > 2 * second;
+            }
             case Colour: return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
                                 std::abs(p[2] - b) <= tolerance;
         }
@@ -152,6 +172,14 @@ bool parseClass(const char* text, PixelClass& out) {
     if (std::strcmp(text, "dark") == 0) {
         out.kind = PixelClass::Dark;
         return true;
+    }
+    const char* const hues[] = {"red", "green", "blue"};
+    for (int h = 0; h < 3; ++h) {
+        if (std::strcmp(text, hues[h]) == 0) {
+            out.kind = PixelClass::Hue;
+            out.hue = h;
+            return true;
+        }
     }
     out.kind = PixelClass::Colour;
     return std::sscanf(text, "%d,%d,%d/%d", &out.r, &out.g, &out.b, &out.tolerance) == 4;
@@ -187,11 +215,17 @@ bool parseRect(char** words, const Picture& picture, Rect& out) {
 
 bool isLit(const uint8_t* p) { return p[0] >= kLitLevel || p[1] >= kLitLevel || p[2] >= kLitLevel; }
 
+// Whether a pixel is of the class; outside the picture counts as not.
+bool isOf(const Picture& picture, int x, int y, const PixelClass& wanted) {
+    return x >= 0 && y >= 0 && x < picture.width && y < picture.height && wanted.matches(picture.at(x, y));
+}
+
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s IMAGE QUESTION...\n"
                  "  size | pixel X Y | count X Y W H CLASS | centroid X Y W H CLASS |\n"
-                 "  diff OTHER X Y W H | png FILE\n",
+                 "  diff OTHER X Y W H | classdiff OTHER X Y W H CLASS |\n"
+                 "  match X Y W H X2 Y2 SHIFT CLASS | png FILE\n",
                  program);
     return 2;
 }
@@ -262,6 +296,66 @@ int main(int argc, char** argv) {
             }
             std::printf("%ld\n", n);
             i += 6;
+        } else if (question == "classdiff" && has(6)) {
+            Picture other;
+            if (!readPicture(argv[i + 1], other)) {
+                std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[i + 1]);
+                return 1;
+            }
+            Rect r;
+            PixelClass wanted;
+            if (!parseRect(&argv[i + 2], picture, r) || !parseClass(argv[i + 6], wanted)) return usage(argv[0]);
+            long n = 0;
+            for (int y = r.y0; y < r.y1; ++y) {
+                for (int x = r.x0; x < r.x1; ++x) {
+                    if (wanted.matches(picture.at(x, y)) != isOf(other, x, y, wanted)) ++n;
+                }
+            }
+            std::printf("%ld\n", n);
+            i += 7;
+        } else if (question == "match" && has(8)) {
+            Rect r;
+            int x2 = 0, y2 = 0, shift = 0;
+            PixelClass wanted;
+            if (!parseRect(&argv[i + 1], picture, r) || !parseInt(argv[i + 5], x2) || !parseInt(argv[i + 6], y2) ||
+                !parseInt(argv[i + 7], shift) || shift < 0 || shift > 16 || !parseClass(argv[i + 8], wanted)) {
+                return usage(argv[0]);
+            }
+            long own = 0;
+            for (int y = r.y0; y < r.y1; ++y) {
+                for (int x = r.x0; x < r.x1; ++x) own += wanted.matches(picture.at(x, y)) ? 1 : 0;
+            }
+            // The second rectangle keeps its place when the first is clipped to the picture.
+            int x1 = 0, y1 = 0;
+            parseInt(argv[i + 1], x1);
+            parseInt(argv[i + 2], y1);
+            const int dx0 = x2 - x1, dy0 = y2 - y1;
+            // A pixel of the class near one of the other counts as matched: smoothed strokes
+            // a fraction of a pixel apart are one or two pixels wide.
+            const auto near = [&](int x, int y) {
+                for (int j = -1; j <= 1; ++j) {
+                    for (int k = -1; k <= 1; ++k) {
+                        if (isOf(picture, x + k, y + j, wanted)) return true;
+                    }
+                }
+                return false;
+            };
+            long best = -1;
+            for (int sy = -shift; sy <= shift; ++sy) {
+                for (int sx = -shift; sx <= shift; ++sx) {
+                    long n = 0;
+                    for (int y = r.y0; y < r.y1; ++y) {
+                        for (int x = r.x0; x < r.x1; ++x) {
+                            const int ox = x + dx0 + sx, oy = y + dy0 + sy;
+                            if (isOf(picture, x, y, wanted) && !near(ox, oy)) ++n;
+                            if (isOf(picture, ox, oy, wanted) && !near(x, y)) ++n;
+                        }
+                    }
+                    if (best < 0 || n < best) best = n;
+                }
+            }
+            std::printf("%ld %ld\n", best, own);
+            i += 9;
         } else if (question == "png" && has(1)) {
             if (!writePng(picture, argv[i + 1])) {
                 std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[i + 1]);
