@@ -26,6 +26,13 @@ int waitMilliseconds(uint64_t now, uint64_t until) {
     return int((until - now + 999) / 1000);
 }
 
+// The game area's size in pixels: the window's drawable less the menu bar above it.
+void gameAreaSize(SDL_Window* window, int menuBarHeight, int& width, int& height) {
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    height -= menuBarHeight;
+    if (height < 0) height = 0;
+}
+
 }  // namespace
 
 App::App() = default;
@@ -238,6 +245,14 @@ void App::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
+        case SDL_DISPLAYEVENT:
+            // A display added, removed or turned: the game window's display may have changed.
+            if (game_ != nullptr && window_ != nullptr) {
+                int width = 0, height = 0;
+                gameAreaSize(window_, menuBar->height(), width, height);
+                onWindowDisplayChanged(game_.get(), width, height);
+            }
+            break;
         case SDL_KEYDOWN:
             handleKeyDown(event.key);
             break;
@@ -290,6 +305,12 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
             restoreNormalIcon(window_);
             redraw();
             break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+            int width = 0, height = 0;
+            gameAreaSize(window_, menuBar->height(), width, height);
+            onWindowDisplayChanged(&c, width, height);
+            break;
+        }
         case SDL_WINDOWEVENT_CLOSE:
             quitting = true;
             break;

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -153,6 +154,15 @@ int setViewRect(GameContext* c, float x, float y, float width, float height) {
     c->viewHeight = int32_t(height);
     setMainProjection(*c);
     return result;
+}
+
+void onWindowDisplayChanged(GameContext* c, int drawingWidth, int drawingHeight) {
+    if (c == nullptr) return;
+    const float now = secondsSinceStart();
+    snprintf(c->eventMessage, sizeof c->eventMessage, "Event: Display Change at %0.1f secs", double(now));
+    c->eventMessageTime = now;
+    setViewRect(c, 0, 0, float(drawingWidth), float(drawingHeight));
+    platform().requestRedraw();
 }
 
 void releaseGl(SdlPlatform& platform, GameContext* c) {

@@ -31,6 +31,10 @@ int buildGlContext(SdlPlatform& platform, GameContext* context, int drawingWidth
 // Stores the view rectangle and reloads the main projection. -50 before the context exists.
 int setViewRect(GameContext* context, float x, float y, float width, float height);
 
+// The displays changed under the window: the event line says so for 10 s, the view is
+// fitted to the drawing area again and the window redrawn. Nothing without a record.
+void onWindowDisplayChanged(GameContext* context, int drawingWidth, int drawingHeight);
+
 // Destroys the World, the fonts and the context, and stops the frame tick.
 void releaseGl(SdlPlatform& platform, GameContext* context);
 

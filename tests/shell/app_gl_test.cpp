@@ -1,0 +1,127 @@
+#include "shell/app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_flow.h"
+#include "core/platform.h"
+#include "render/gl_errors.h"
+#include "render/text_box.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+// The game program itself, started as the player starts it, with window events sent to
+// it as the window system would send them.
+class AppGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        errorLine[0] = '\0';
+        ASSERT_EQ(app.start(), 0);
+        ASSERT_NE(app.game(), nullptr);
+        ASSERT_NE(app.window(), nullptr);
+        ASSERT_NE(app.game()->glContext, nullptr);
+        // The frame tick stops, so only the events of a test draw.
+        app.sendCommand(kCommandTimer);
+        ASSERT_TRUE(app.step(0));
+        ASSERT_EQ(app.game()->frameTimer, nullptr);
+        settle();
+    }
+
+    // Lets the window system's own events of a new or changed window (shown, exposed,
+    // focus) be handled, until a pass of the loop draws nothing.
+    void settle() {
+        for (int i = 0; i < 50; ++i) {
+            const int swaps = app.sdlPlatform().swapCount();
+            app.step(20);
+            if (app.sdlPlatform().swapCount() == swaps) return;
+        }
+    }
+
+    void sendWindowEvent(uint8_t kind) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(app.window());
+        event.window.event = kind;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        app.step(0);
+    }
+
+    // No sound device is opened: the game runs silent, as it does on a machine without one.
+    ScopedEnv noAudio{"SDL_AUDIODRIVER", "none"};
+    App app;
+};
+
+TEST_F(AppGl, MinimisingWhilePlayingPausesTheGameAndOtherwiseLeavesTheStateAlone) {
+    GameContext& c = *app.game();
+    // In the menu the picture for the task bar is drawn without being shown.
+    const int menuSwaps = app.sdlPlatform().swapCount();
+    sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(c.state, Menu);
+    EXPECT_EQ(c.pauseBox, nullptr);
+    EXPECT_EQ(app.sdlPlatform().swapCount(), menuSwaps);
+    sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    settle();
+
+    c.level = 1;
+    startLevel(c);
+    ASSERT_NE(c.ship, nullptr);
+    ASSERT_EQ(c.state, Playing);
+    const int swaps = app.sdlPlatform().swapCount();
+    sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(c.state, Paused);
+    ASSERT_NE(c.pauseBox, nullptr);
+    EXPECT_EQ(c.pauseBox->text(), "        GAME PAUSED     PRESS ESCAPE TO CONTINUE");
+    // The pause shows its notice at once.
+    EXPECT_GT(app.sdlPlatform().swapCount(), swaps);
+    EXPECT_FALSE(app.sdlPlatform().isCursorHidden());
+
+    // Coming back keeps the game paused until the player resumes it.
+    sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(c.state, Paused);
+}
+
+TEST_F(AppGl, ADisplayChangeIsToldOnTheEventLine) {
+    GameContext& c = *app.game();
+    ASSERT_EQ(c.eventMessage[0], '\0');
+    sendWindowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED);
+    EXPECT_EQ(std::string(c.eventMessage).rfind("Event: Display Change at ", 0), 0u) << c.eventMessage;
+    EXPECT_EQ(std::string(c.eventMessage).substr(std::string(c.eventMessage).size() - 5), " secs");
+    EXPECT_EQ(c.viewWidth, 900);
+    EXPECT_EQ(c.viewHeight, 700);
+
+    // A display added or removed tells the same.
+    c.eventMessage[0] = '\0';
+    SDL_Event event{};
+    event.type = SDL_DISPLAYEVENT;
+    event.display.event = SDL_DISPLAYEVENT_CONNECTED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    app.step(0);
+    EXPECT_EQ(std::string(c.eventMessage).rfind("Event: Display Change at ", 0), 0u) << c.eventMessage;
+}
+
+TEST_F(AppGl, TheGameAreaFollowsTheWindowsSizeBelowTheMenuBar) {
+    GameContext& c = *app.game();
+    EXPECT_EQ(c.viewWidth, 900);
+    EXPECT_EQ(c.viewHeight, 700);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(app.window(), &width, &height);
+    const int menuBarHeight = height - 700;
+    EXPECT_GT(menuBarHeight, 0);
+
+    SDL_SetWindowSize(app.window(), 800, 600 + menuBarHeight);
+    for (int i = 0; i < 100 && c.viewWidth != 800; ++i) app.step(10);
+    EXPECT_EQ(c.viewWidth, 800);
+    EXPECT_EQ(c.viewHeight, 600);
+    EXPECT_EQ(app.gameArea().right, 800);
+    EXPECT_EQ(app.gameArea().bottom, 600);
+}
+
+TEST_F(AppGl, ClosingTheWindowFromTheMenuEndsTheGame) {
+    app.sendCommand(kCommandCloseWindow);
+    EXPECT_FALSE(app.step(0));
+    EXPECT_EQ(app.game(), nullptr);
+}
+
+}  // namespace
