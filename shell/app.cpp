@@ -12,6 +12,7 @@
 #include "shell/audio_output.h"
 #include "shell/event_handlers.h"
 #include "shell/gl_context.h"
+#include "shell/manual.h"
 #include "shell/taskbar_picture.h"
 #include "world/world.h"
 
@@ -223,6 +224,9 @@ void App::runCommands() {
                 case ShellAction::OpenKeys:
                     menuBar->openKeysWindow();
                     platform_.requestRedraw();
+                    break;
+                case ShellAction::OpenManual:
+                    openManual(programFolder());
                     break;
                 case ShellAction::CloseWindow:
                     // With the menu bar inside the window nothing is left once it closes,

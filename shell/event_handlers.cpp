@@ -156,6 +156,7 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
     }
     if (command == kCommandCloseWindow) return ShellAction::CloseWindow;
     if (command == kCommandKeys) return ShellAction::OpenKeys;
+    if (command == kCommandHelp) return ShellAction::OpenManual;
     if (command == kCommandQuit) return ShellAction::Quit;
     // The rest act on the game window's record.
     if (c == nullptr) return ShellAction::None;

@@ -10,6 +10,8 @@
 
 // The menu's own way out of the game.
 constexpr uint32_t kCommandQuit = fourCharCode("quit");
+// The Help menu's item: the manual in the player's browser.
+constexpr uint32_t kCommandHelp = fourCharCode("help");
 
 // The keys the shell reacts to (the flight keys are polled by the ship itself).
 enum class GameKey { Escape, Up, Down, R, M };
@@ -17,7 +19,7 @@ enum class GameKey { Escape, Up, Down, R, M };
 enum class MouseButton { Primary, Secondary, Other };
 
 // What a command leaves for the shell to do with its windows.
-enum class ShellAction { None, CloseWindow, OpenKeys, Quit };
+enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit };
 
 void pauseGame(GameContext& context);
 void resumeGame(GameContext& context, ContentRect bounds);
