@@ -168,13 +168,14 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
     } else if (command == kCommandContinue) {
         continueGame(*c, bounds);
     } else if (command == kCommandEndGame) {
+        const bool wasPaused = c->state == Paused;
+        endGame(*c);
         // Ending a paused game takes the pause notice away with it; the game runs again
-        // until the ship's loss ends it.
-        if (c->state == Paused && c->pauseBox != nullptr) {
+        // until the ship's loss ends it. A finished ship is not ended, and stays paused.
+        if (wasPaused && c->state == Playing && c->pauseBox != nullptr) {
             c->pauseBox->hit();
             c->pauseBox = nullptr;
         }
-        endGame(*c);
     } else if (command == kCommandTimer) {
         c->running = uint8_t(1 - c->running);
         if (c->running != 0 && c->frameTimer == nullptr) installFrameTimer(*c);

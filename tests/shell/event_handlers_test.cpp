@@ -297,6 +297,18 @@ TEST_F(EventHandlersTest, EndingAPausedGameTakesThePauseNoticeAway) {
     EXPECT_EQ(pauseBoxes(), 0);
 }
 
+TEST_F(EventHandlersTest, EndingAGamePausedAfterTheLevelWasFinishedKeepsThePause) {
+    YourShip* ship = fly();
+    ship->activate();
+    handleKey(context, GameKey::Escape, bounds);
+    ASSERT_EQ(context.state, Paused);
+    handleCommand(&context, kCommandEndGame, bounds);
+    EXPECT_EQ(context.state, Paused);
+    EXPECT_NE(context.pauseBox, nullptr);
+    context.world->update(1.0 / 128);
+    EXPECT_EQ(pauseBoxes(), 1);
+}
+
 TEST_F(EventHandlersTest, CommandStatusFollowsTheGameWindow) {
     context.running = 0;
     context.infoShown = 1;
