@@ -12,7 +12,6 @@
 #include "render/frame.h"
 #include "render/gl_errors.h"
 #include "shell/bitmap_font.h"
-#include "shell/gl_driver.h"
 #include "shell/sdl_platform.h"
 #include "world/world.h"
 
@@ -95,7 +94,6 @@ int buildGlContext(SdlPlatform& platform, GameContext* c, int drawingWidth, int 
         checkAglError();
         return -1;
     }
-    keepGlDriverLoaded();
     int result = kNoError;
     SDL_ClearError();
     if (SDL_GL_MakeCurrent(platform.window(), context) != 0) result = checkAglError();

@@ -8,12 +8,24 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Mesa's driver and the GL dispatch libraries that load it.
+bool isGlLibrary(const char* name) {
+    for (const char* part : {"_dri.so", "/libGL.so", "/libGLX", "/libglapi.so"}) {
+        if (std::strstr(name, part) != nullptr) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void keepGlDriverLoaded() {
     std::vector<std::string> drivers;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* found) {
             const char* name = info->dlpi_name;
-            if (name != nullptr && std::strstr(name, "_dri.so") != nullptr) {
+            if (name != nullptr && isGlLibrary(name)) {
                 static_cast<std::vector<std::string>*>(found)->push_back(name);
             }
             return 0;

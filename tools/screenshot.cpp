@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/gl_driver.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshot: the game has no window\n");
         return 1;
     }
+    keepGlDriverLoaded();
     const uint64_t begin = app.sdlPlatform().nowMicroseconds();
     auto elapsed = [&] { return double(app.sdlPlatform().nowMicroseconds() - begin) / 1e6; };
     size_t next = 0;

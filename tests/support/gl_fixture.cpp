@@ -1,7 +1,5 @@
 #include "tests/support/gl_fixture.h"
 
-#include "shell/gl_driver.h"
-
 void GlFixture::SetUp() {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -13,7 +11,6 @@ void GlFixture::SetUp() {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     context = SDL_GL_CreateContext(window);
     ASSERT_NE(context, nullptr) << SDL_GetError();
-    keepGlDriverLoaded();
     SDL_GL_MakeCurrent(window, context);
     resetState();
 }
