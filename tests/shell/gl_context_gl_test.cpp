@@ -291,9 +291,12 @@ TEST(GlContextWindow, TheGameWindowGetsItsContextStateFontsAndViewAndGivesThemBa
         GLint depthBits = 0;
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         EXPECT_GE(depthBits, 16);
-        GLboolean doubleBuffered = GL_FALSE;
-        glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-        EXPECT_TRUE(doubleBuffered);
+        // A double-buffered window draws into its back buffer from the start (a single
+        // buffer would be the front). Mesa's own GL_DOUBLEBUFFER answer is not to be
+        // trusted on multisampled pixels: it sometimes says no while drawing to the back.
+        GLint drawBuffer = 0;
+        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+        EXPECT_EQ(drawBuffer, GL_BACK);
         // A display that cannot wait for its refresh (Xvfb) is no error worth a red line.
         EXPECT_STREQ(errorLine, "");
 
