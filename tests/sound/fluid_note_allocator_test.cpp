@@ -273,7 +273,9 @@ TEST_F(FluidNoteAllocatorTest, WavesOfHomingMinesEachBeepAndExplodeOnAChannelOfT
         const double blast = ear.now();
         ear.update(kStep);
         for (Object* o : world.passive()) {
-            if (auto* sound = dynamic_cast<Music*>(o)) EXPECT_TRUE(sound->hasChannel());
+            if (auto* sound = dynamic_cast<Music*>(o)) {
+                EXPECT_TRUE(sound->hasChannel());
+            }
         }
         // The stopped beeps left with their channels; the explosions ring on, then go too.
         EXPECT_EQ(synth->channelsInUse(), kMines);
