@@ -67,15 +67,20 @@ int App::start() {
         return kExitCannotStart;
     }
     sdlStarted = true;
-    // The game starts without sound when there is no audio device or soundfont.
-    audioStarted = true;
-    if (startAudio() != nullptr) platform_.setNoteAllocatorSource(&audioNoteAllocator);
 
     menuBar = std::make_unique<MenuBar>();
     menuBar->setContents(&menuState, description.window("Keys"));
     platform_.setBeforeSwap([this] { beforeSwap(); });
     createGameWindow();
     return 0;
+}
+
+void App::startSound() {
+    // The menu makes no sound, so the audio device is opened only once the first frame is
+    // on screen: finding a device (or finding there is none) can take a tenth of a second.
+    // The game plays on without sound when there is no device or soundfont.
+    audioStarted = true;
+    if (startAudio() != nullptr) platform_.setNoteAllocatorSource(&audioNoteAllocator);
 }
 
 void App::createGameWindow() {
@@ -154,6 +159,7 @@ bool App::step(int maxWaitMs) {
     if (barOwesFrame) platform_.requestRedraw();
     // A redraw asked for since the last frame, unless the tick has just drawn one.
     if (platform_.takeRedrawRequest() && platform_.swapCount() == swapsBefore) redraw();
+    if (!audioStarted && platform_.swapCount() > 0) startSound();
     return !quitting;
 }
 

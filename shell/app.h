@@ -46,6 +46,7 @@ public:
 private:
     void createGameWindow();
     void closeGameWindow();
+    void startSound();
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_KeyboardEvent& event);
