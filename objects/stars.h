@@ -19,6 +19,8 @@ public:
     void spin(double rate);
     int starCount() const { return count_; }
     const std::vector<float>& coordinates() const { return points; }
+    // Where the eight tiles of points are gathered around.
+    Vec3 centrePoint() const { return centre; }
     bool isSpinning() const { return spinning != 0; }
     double rate() const { return spinRate; }
     double spinSeconds() const { return spinAngle; }

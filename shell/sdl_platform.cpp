@@ -1,7 +1,10 @@
 #include "shell/sdl_platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "core/game_context.h"
 
 SdlPlatform::SdlPlatform() { setPlatform(this); }
 
@@ -100,6 +103,11 @@ void SdlPlatform::swapBuffers() {
     if (beforeSwap) beforeSwap();
     SDL_GL_SwapWindow(window_);
     ++swaps;
+    // For the start-up benchmark: with ZARVIK_FIRST_FRAME_LOG set, say on stderr how long
+    // after the program's start the first frame was shown (ZARVIK_QUIT_AFTER ends the run).
+    if (swaps == 1 && std::getenv("ZARVIK_FIRST_FRAME_LOG") != nullptr) {
+        std::fprintf(stderr, "first frame %.4f\n", double(secondsSinceStart()));
+    }
 }
 
 void SdlPlatform::attachWindow(SDL_Window* window, int gameAreaTop) {
