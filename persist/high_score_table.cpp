@@ -26,15 +26,9 @@ constexpr double kTableLifetime = 86400.0;
 
 constexpr char kFolderName[] = "com.Quellen.Zarvik";
 constexpr char kFileName[] = "Zarvik High Scores";
-// Paths the game keeps must fit in 1023 characters of 7-bit text.
+// Paths the game keeps must fit in 1023 characters. Folder names are bytes, often UTF-8:
+// a player whose home folder has an accented letter in it keeps their scores all the same.
 constexpr size_t kMaxPathLength = 1023;
-
-bool isPlainAscii(const std::string& text) {
-    for (unsigned char c : text) {
-        if (c == 0 || c >= 128) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -51,7 +45,7 @@ std::string defaultHighScorePath() {
     }
     const std::string folder = base + "/" + kFolderName;
     const std::string path = folder + "/" + kFileName;
-    if (path.size() > kMaxPathLength || !isPlainAscii(path)) return std::string();
+    if (path.size() > kMaxPathLength) return std::string();
     if (!makeFolders(folder)) return std::string();
     return path;
 }

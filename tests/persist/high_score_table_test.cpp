@@ -262,18 +262,30 @@ TEST_F(HighScoreTableTest, WithoutADataFolderSettingTheHomeFolderIsUsed) {
     EXPECT_EQ(defaultHighScorePath(), folder + "/.local/share/com.Quellen.Zarvik/Zarvik High Scores");
 }
 
-TEST_F(HighScoreTableTest, APathThatIsNotShortPlainTextKeepsTheTableInMemory) {
-    const std::string kCases[] = {folder + "/caf\xc3\xa9", folder + "/" + std::string(1000, 'x')};
-    for (const std::string& data : kCases) {
-        ScopedEnv env("XDG_DATA_HOME", data.c_str());
-        EXPECT_EQ(defaultHighScorePath(), "");
+TEST_F(HighScoreTableTest, APathTooLongKeepsTheTableInMemory) {
+    const std::string data = folder + "/" + std::string(1000, 'x');
+    ScopedEnv env("XDG_DATA_HOME", data.c_str());
+    EXPECT_EQ(defaultHighScorePath(), "");
+    HighScoreTable table;
+    EXPECT_EQ(table.filePath(), "");
+    table.insert("ABC", 20000);
+    EXPECT_STREQ(table.entry(0).name, "ABC");
+    EXPECT_FALSE(table.save());
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(data, error));
+}
+
+TEST_F(HighScoreTableTest, AFolderWithAnAccentedNameKeepsTheScores) {
+    const std::string data = folder + "/caf\xc3\xa9";
+    ScopedEnv env("XDG_DATA_HOME", data.c_str());
+    EXPECT_EQ(defaultHighScorePath(), data + "/com.Quellen.Zarvik/Zarvik High Scores");
+    {
         HighScoreTable table;
-        EXPECT_EQ(table.filePath(), "");
         table.insert("ABC", 20000);
-        EXPECT_STREQ(table.entry(0).name, "ABC");
-        EXPECT_FALSE(table.save());
     }
-    EXPECT_FALSE(fs::exists(kCases[0]));
+    HighScoreTable again;
+    EXPECT_STREQ(again.entry(0).name, "ABC");
+    EXPECT_EQ(again.entry(0).score, 20000u);
 }
 
 }  // namespace
