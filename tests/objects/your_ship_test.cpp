@@ -483,7 +483,7 @@ TEST(YourShip, FinishedLevelMusicThatRetiredIsStoppedHarmlessly) {
 TEST(YourShip, LevelMusicThatEndedByItselfIsNeverTouchedAfterItsEnd) {
     // However the level's music ends on its own (one pass played, no synthesiser, no
     // channel), the World keeps it until the next clear, so the ship's stop at its loss
-    // or at the end of the level is harmless.
+    // or at the end of the level is harmless. (One pass and then a loss is the test above.)
     struct MusicCase {
         const char* what;
         bool soundAvailable;
@@ -492,7 +492,6 @@ TEST(YourShip, LevelMusicThatEndedByItselfIsNeverTouchedAfterItsEnd) {
         bool finishInsteadOfLoss;
     };
     const MusicCase kCases[] = {
-        {"one pass, then lost", true, false, 0, false},
         {"one pass, then finished", true, false, 0, true},
         {"no synthesiser", false, false, 0, false},
         {"no channel", true, true, 0, true},
