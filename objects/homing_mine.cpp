@@ -45,10 +45,9 @@ void HomingMine::wake() {
     if (state != kDormant) return;
     state = kActive;
     beep = makeSound(HomingBeep);
+    // The beep repeats: when it ends it retires rather than going, so the mine can
+    // always stop it, with or without a synthesiser behind it.
     spawn(beep);
-    // A beep without a synthesiser channel leaves at its first update and may be gone by
-    // the time the mine explodes, so the mine keeps no hold on it.
-    if (beep != nullptr && !beep->hasChannel()) beep = nullptr;
     // Awake, it also blows up on mines and other homing mines.
     collidesWith = CategoryShip | CategoryMine | CategoryHomingMine;
 }

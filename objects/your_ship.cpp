@@ -135,13 +135,10 @@ void YourShip::turn(AxisAngle delta) {
         orientation = AxisAngle{0.0f, 1.0f, 0.0f, 0.0f};
         return;
     }
+    // The sine is never 0 here: w = 1 was caught above, and the float nearest to pi that
+    // acos gives for w = -1 has a sine just off zero.
     const float a = std::acos(q.w);
     const float s = std::sin(a);
-    // A whole turn (w = -1) has no axis of its own; it leaves the view as it was.
-    if (s == 0.0f) {
-        orientation = AxisAngle{0.0f, 1.0f, 0.0f, 0.0f};
-        return;
-    }
     const float inverse = 1.0f / s;
     orientation = AxisAngle{2.0f * a * kDegreesPerRadian, q.x * inverse, q.y * inverse, q.z * inverse};
 }

@@ -43,8 +43,8 @@ public:
     void nextRadarView() { radarView_ = (radarView_ + 1) % 3; }
     void drawGauges();
 
-    // The level's music, stopped when the level ends for the ship. The music never ends
-    // by itself while the ship refers to it (level music retires, it is not destroyed).
+    // The level's music, stopped when the level ends for the ship. Music that ends by
+    // itself before that retires rather than going, so the ship's stop is always safe.
     void setLevelMusic(Music* music) { levelMusic = music; }
     Music* currentLevelMusic() const { return levelMusic; }
 

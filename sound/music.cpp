@@ -12,7 +12,8 @@
 namespace {
 
 // Notes as (pitch, duration in sixtieths of a second) pairs; pitch 0 is a rest. Every
-// sequence opens with a rest, because the first pair of a pass is never sounded.
+// sequence opens with a rest: a pair only starts when the one before it ends, so the
+// first pair of the first pass is never sounded, it only delays the second.
 const int kGateLockedNotes[] = {0, 1, 60, 30};
 const int kGatePassedNotes[] = {0, 0, 66, 12, 66, 0, 70, 12, 70, 0, 73, 12, 73, 0, 78, 12, 78, 0};
 const int kGateKeyTouchedNotes[] = {0, 1, 60, 120};

@@ -23,7 +23,7 @@ int soundsOf(const FakePlatform& fake, const SoundCue& cue) {
 }
 
 template <typename T>
-int countIn(const std::vector<Object*>& list) {
+int countIn(const ObjectView& list) {
     int n = 0;
     for (Object* o : list) n += dynamic_cast<T*>(o) != nullptr ? 1 : 0;
     return n;
@@ -261,7 +261,7 @@ TEST(HomingMine, ANotCurrentMineLeavesTheCourseAlone) {
     EXPECT_TRUE(beep->isStopped());
 }
 
-TEST(HomingMine, WithoutSoundItHoldsNoBeepAndStillExplodes) {
+TEST(HomingMine, WithoutSoundItsBeepRetiresAndTheMineStillExplodes) {
     FakePlatform fake;
     fake.soundAvailable = false;
     World world;
@@ -272,8 +272,13 @@ TEST(HomingMine, WithoutSoundItHoldsNoBeepAndStillExplodes) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < 4; ++i) world.update(kStep);
     EXPECT_EQ(mine->huntState(), 1);
-    EXPECT_EQ(mine->beepSound(), nullptr);
+    // The silent beep has ended, but retired: the mine's hold on it stays good.
+    Music* beep = mine->beepSound();
+    ASSERT_NE(beep, nullptr);
+    ASSERT_EQ(world.retired().size(), 1u);
+    EXPECT_EQ(world.retired()[0], beep);
     mine->hit();
+    EXPECT_TRUE(beep->isStopped());
     world.update(kStep);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(countIn<Fragment>(world.passive()), 8);
