@@ -24,8 +24,19 @@ int widerRadarRange(int range) { return range < kMaxRadarRange ? range * 2 : ran
 
 int narrowerRadarRange(int range) { return range > kMinRadarRange ? range / 2 : range; }
 
+CursorPoint areaCentre(ContentRect b) {
+    return CursorPoint{b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
+}
+
+void centreCursor(ContentRect bounds) {
+    const CursorPoint centre = areaCentre(bounds);
+    skipNextMotion = platform().moveCursor(centre.x, centre.y) ? 1 : 0;
+}
+
 void steer(GameContext& c, float dx, float dy, ContentRect b) {
-    platform().moveCursor(b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2);
+    // Every motion puts the cursor back, so it never runs into the edge of the screen.
+    const CursorPoint centre = areaCentre(b);
+    platform().moveCursor(centre.x, centre.y);
     // While a level page or a wreck waits for its click the mouse only keeps the cursor centred.
     if (c.state == AwaitingClick) return;
     if (skipNextMotion != 0) {

@@ -24,6 +24,19 @@ SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert);
 int widerRadarRange(int range);
 int narrowerRadarRange(int range);
 
+// The middle of the game area (halves truncated toward zero), where the hidden cursor
+// is kept while a level is flown.
+struct CursorPoint {
+    int x = 0;
+    int y = 0;
+};
+CursorPoint areaCentre(ContentRect bounds);
+
+// Moves the cursor to the middle of the game area. Only when that move comes back as a
+// motion of its own is the next motion dropped (skipNextMotion): otherwise it is the
+// player's, and it steers.
+void centreCursor(ContentRect bounds);
+
 // Turns the ship from a mouse motion and puts the cursor back in the middle of the
 // game area, so the mouse never runs into the edge of the screen.
 void steer(GameContext& context, float dx, float dy, ContentRect bounds);

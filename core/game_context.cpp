@@ -13,7 +13,6 @@
 #include "render/text_box.h"
 #include "world/world.h"
 
-uint64_t programStart = 0;
 int32_t skipNextMotion = 1;
 
 const char kMakerAddress[] = "http://quellen.example.com";
@@ -21,7 +20,6 @@ const char kCommunityAddress[] = "http://forum.example.org/";
 
 namespace {
 
-constexpr double kPanelLabelLifetime = 86400.0;
 constexpr double kNoticeLifetime = 1000.0;
 constexpr double kSkipAfterSeconds = 10.0;
 constexpr double kPlayStep = 1.0 / 128.0;
@@ -30,17 +28,13 @@ constexpr double kPlayStep = 1.0 / 128.0;
 const char kCreditsText[] = "QUELLEN.EXAMPLE.COM                      forum.example.org";
 
 std::unique_ptr<TextBox> panelLabel(const char* text, int perLine, Vec3 topLeft, Vec3 bottomRight, int screenSpace) {
-    return std::make_unique<TextBox>(text, perLine, topLeft, bottomRight, kPanelLabelLifetime, screenSpace, 0);
+    return std::make_unique<TextBox>(text, perLine, topLeft, bottomRight, kLabelLifetimeSeconds, screenSpace, 0);
 }
-
-float secondsBetween(uint64_t from, uint64_t to) { return static_cast<float>(to - from) / 1000000.0f; }
 
 }  // namespace
 
 GameContext::GameContext() = default;
 GameContext::~GameContext() = default;
-
-float secondsSinceStart() { return secondsBetween(programStart, platform().nowMicroseconds()); }
 
 void initGameContext(GameContext& c) {
     c.fieldOfView = 20.0;
@@ -53,7 +47,7 @@ void initGameContext(GameContext& c) {
     c.score = 0;
     c.lives = 3;
     c.pauseBox = nullptr;
-    c.frameTimer = nullptr;
+    c.frameTimer = false;
     c.multisampleMode = 0;
     c.world = std::make_unique<World>();
     c.ship = nullptr;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/clock.h"
+
 class World;
 class YourShip;
 class TextBox;
@@ -39,7 +41,7 @@ struct GameContext {
     void* glContext = nullptr;  // null until the window has a GL context; drawing waits for it
     uint32_t boldFontBase = 0;
     uint32_t plainFontBase = 0;
-    void* frameTimer = nullptr;  // non-null while the frame tick runs
+    bool frameTimer = false;  // the frame tick runs; the main loop drives it
     void* displayNotifier = nullptr;
     uint8_t running = 0;
     uint8_t infoShown = 0;
@@ -79,12 +81,8 @@ struct GameContext {
 };
 
 // Program-wide values.
-extern uint64_t programStart;
 // Set whenever the game moves the cursor itself: the next non-zero motion is dropped.
 extern int32_t skipNextMotion;
-
-// Seconds since programStart, as the game shows and stamps times.
-float secondsSinceStart();
 
 void initGameContext(GameContext& context);
 void frameStep(GameContext& context);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/controls.h"
 #include "core/platform.h"
 #include "level/level_set.h"
 #include "objects/your_ship.h"
@@ -17,29 +18,14 @@ namespace {
 
 constexpr int32_t kSpareShips = 3;
 constexpr int32_t kLevelStartRadarRange = 128;
-constexpr double kPanelLabelLifetime = 86400.0;
-constexpr int kStatusCharsPerLine = 10;
-
-// The game moves the cursor itself, so the steering must not take that as a motion.
-void centreCursor(ContentRect bounds) {
-    skipNextMotion = 1;
-    platform().moveCursor(bounds.left + (bounds.right - bounds.left) / 2, bounds.top + (bounds.bottom - bounds.top) / 2);
-}
-
 // What a new game and a continued one share: full lives, no score, the cursor hidden in
 // the middle of the window, and the page of the current level.
 void beginGame(GameContext& c, ContentRect bounds) {
-    skipNextMotion = 1;
     resetScoreAndLives(c);
     platform().hideCursor();
     centreCursor(bounds);
     showLevelPage(c);
     platform().requestRedraw();
-}
-
-std::unique_ptr<TextBox> statusLabel(const char* text, float top) {
-    return std::make_unique<TextBox>(text, kStatusCharsPerLine, Vec3(-0.9f, top, 1), Vec3(0.9f, -1, 1),
-                                     kPanelLabelLifetime, 1, 0);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// Status codes: what a call that can fail returns.
+constexpr int kNoError = 0;
+constexpr int kParameterError = -50;
+
 // Keys the ship polls at every update, named for their place on a US keyboard.
 enum class Key { A, S, D, W, Space, Shift, Control };
 
@@ -29,7 +33,6 @@ constexpr int kGameMenu = 500;
 constexpr int kSettingsMenu = 501;
 
 // The note synthesiser: General MIDI instruments on channels of a few voices each.
-// Status codes follow the game's convention: 0 = no error.
 struct ToneDescription {
     int32_t instrument = 0;
 };
@@ -67,7 +70,10 @@ public:
     // Cursor; coordinates are those the click handlers receive (the game drawing area's).
     virtual void hideCursor() = 0;
     virtual void showCursor() = 0;
-    virtual void moveCursor(int x, int y) = 0;
+    // True when the move will reach the game as a mouse motion of its own, which the
+    // steering must then drop; false when it will not (the cursor did not really move,
+    // or the platform keeps the echo to itself).
+    virtual bool moveCursor(int x, int y) = 0;
 
     // Menu bar. hasMenu tells whether a menu of that number exists.
     virtual bool hasMenu(int menu) = 0;

@@ -4,7 +4,6 @@
 #include "level/level_set.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/files.h"
 #include "objects/gate_key.h"
 #include "objects/homing_mine.h"
 #include "objects/mine.h"
@@ -132,23 +132,28 @@ Music* readMusic(FILE* file) {
 
 }  // namespace
 
-std::string resourceFolder() {
-    const char* dataDir = getenv("ZARVIK_DATA_DIR");
-    if (dataDir != nullptr && dataDir[0] != '\0') return dataDir;
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
-    if (length <= 0 || size_t(length) >= sizeof exe) {
+namespace {
+
+// The data beside the program: the build tree keeps a link to it there, an installed game
+// finds it in share/zarvik. Worked out once; the program and its data do not move.
+std::string folderBesideProgram() {
+    const std::string& program = programFolder();
+    if (program.empty()) {
         printf("Error with: GetProcessBundleLocation\n");
         return {};
     }
-    std::string folder(exe, size_t(length));
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    // The build tree keeps a link to the data beside the program; an installed game
-    // finds it in share/zarvik.
-    const std::string beside = folder + "/resources";
+    const std::string beside = program + "/resources";
     if (isDirectory(beside)) return beside;
-    return folder + "/../share/zarvik";
+    return program + "/../share/zarvik";
+}
+
+}  // namespace
+
+std::string resourceFolder() {
+    const char* dataDir = getenv("ZARVIK_DATA_DIR");
+    if (dataDir != nullptr && dataDir[0] != '\0') return dataDir;
+    static const std::string beside = folderBesideProgram();
+    return beside;
 }
 
 std::string LevelSet::resourcePath(int n) const {
@@ -176,7 +181,9 @@ YourShip* LevelSet::loadLevel(int index, World& world) const {
     auto* ship = new YourShip();
     world.clear();
     world.add(ship);
-    lastGate = nullptr;
+    // A gate key controls the newest gate above it in its own file, never one of an
+    // earlier load.
+    WayGate* lastGate = nullptr;
 
     // A broken header gives no safe place to start reading records: the level then has
     // none, and its ship is the whole course.
@@ -188,7 +195,7 @@ YourShip* LevelSet::loadLevel(int index, World& world) const {
             if (!readTextLine(file.get(), line, header.width)) break;
         }
         bool goal = false;
-        while (Object* object = readLevelRecord(file.get(), *ship, goal)) {
+        while (Object* object = readLevelRecord(file.get(), *ship, goal, lastGate)) {
             if (goal) {
                 if (previousGoal == nullptr) {
                     object->activate();
@@ -207,11 +214,10 @@ YourShip* LevelSet::loadLevel(int index, World& world) const {
     } else {
         ship->activate();
     }
-    lastGate = nullptr;
     return ship;
 }
 
-Object* LevelSet::readLevelRecord(FILE* file, YourShip& ship, bool& goal) const {
+Object* LevelSet::readLevelRecord(FILE* file, YourShip& ship, bool& goal, WayGate*& lastGate) const {
     goal = false;
     char line[kRecordLineSize];
     for (;;) {

@@ -21,17 +21,14 @@ public:
     // be opened, and then world is left as it was.
     YourShip* loadLevel(int index, World& world) const;
     // The next record of an open level file as a new object, or null at the end of the
-    // records. goal tells whether the record was marked as a course goal.
-    Object* readLevelRecord(FILE* file, YourShip& ship, bool& goal) const;
+    // records. goal tells whether the record was marked as a course goal. lastGate is the
+    // newest gate of this load (null before the first): the gate keys that follow it
+    // control it, and each way gate read becomes it.
+    Object* readLevelRecord(FILE* file, YourShip& ship, bool& goal, WayGate*& lastGate) const;
     // The path of page or level n; empty when the resource folder is unknown.
     std::string resourcePath(int n) const;
     // Replaces the World's contents with page n; does nothing when it cannot be read.
     void showTextPage(int n, World& world) const;
-
-private:
-    // The newest gate of the file being loaded: the gate keys that follow it control it.
-    // Reset at every load, so a key never reaches back into an earlier level.
-    mutable WayGate* lastGate = nullptr;
 };
 
 // The folder holding the game's data: $ZARVIK_DATA_DIR when set, else resources/ beside

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kCloseSlack = 0.001;
 constexpr int kSegments = 4;
 constexpr int kHighDetailSegments = 16;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kDegreesToRadians = M_PI / 180.0;
 // The ring's outer edge stands this much beyond its inner radius.
 constexpr double kOuterEdgeFactor = 1.1;

@@ -22,7 +22,6 @@ constexpr int kNameBytes = 3;
 constexpr char kTableHeading[] = "  HIGH SCORES  ---------------";
 constexpr int kTableCharsPerLine = 15;
 constexpr uint32_t kShownScoreModulus = 10000000;  // seven digits on screen
-constexpr double kTableLifetime = 86400.0;
 
 constexpr char kFolderName[] = "com.Quellen.Zarvik";
 constexpr char kFileName[] = "Zarvik High Scores";
@@ -138,6 +137,6 @@ TextBox* HighScoreTable::makeTableBox() const {
                  e.name[2]);
         text += line;
     }
-    return new TextBox(text.c_str(), kTableCharsPerLine, Vec3(-0.5f, 0.9f, 0), Vec3(0.5f, -0.9f, 0), kTableLifetime, 1,
+    return new TextBox(text.c_str(), kTableCharsPerLine, Vec3(-0.5f, 0.9f, 0), Vec3(0.5f, -0.9f, 0), kLabelLifetimeSeconds, 1,
                        0);
 }

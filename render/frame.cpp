@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/game_context.h"
 #include "core/platform.h"
 #include "objects/your_ship.h"

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "core/game_context.h"
+#include "core/clock.h"
 #include "core/platform.h"
 
 char errorLine[256] = {};

@@ -15,16 +15,17 @@ int32_t lastShownScore = 0;
 
 namespace {
 
-constexpr double kPanelLabelLifetime = 86400.0;
 // The radar range at which the zoom factor is 1.
 constexpr int kUnitRadarRange = 128;
 constexpr int kScoreDigits = 7;
-
-std::unique_ptr<TextBox> statusLabel(const char* text, float top) {
-    return std::make_unique<TextBox>(text, 10, Vec3(-0.9f, top, 1), Vec3(0.9f, -1, 1), kPanelLabelLifetime, 1, 0);
-}
+constexpr int kStatusCharsPerLine = 10;
 
 }  // namespace
+
+std::unique_ptr<TextBox> statusLabel(const char* text, float top) {
+    return std::make_unique<TextBox>(text, kStatusCharsPerLine, Vec3(-0.9f, top, 1), Vec3(0.9f, -1, 1),
+                                     kLabelLifetimeSeconds, 1, 0);
+}
 
 void updateRadarRangeLabel(GameContext& c) {
     c.radarRangeBox.reset();
@@ -38,7 +39,7 @@ void updateRadarRangeLabel(GameContext& c) {
         snprintf(text, sizeof text, "               %1.2fx", double(kUnitRadarRange) / double(float(r)));
     }
     c.radarRangeBox =
-        std::make_unique<TextBox>(text, 20, Vec3(-0.9f, -0.72f, 1), Vec3(0.9f, -1, 1), kPanelLabelLifetime, 1, 0);
+        std::make_unique<TextBox>(text, 20, Vec3(-0.9f, -0.72f, 1), Vec3(0.9f, -1, 1), kLabelLifetimeSeconds, 1, 0);
 }
 
 void updateScoreAndTime(GameContext& c) {

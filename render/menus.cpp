@@ -17,7 +17,6 @@ const char entryLetters[30] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!_.";
 
 namespace {
 
-constexpr double kScreenLifetime = 86400.0;
 
 // The five items, top to bottom, each written near the middle of its fifth of the view.
 const char* const kMenuItems[] = {
@@ -67,7 +66,7 @@ constexpr int kOkPlace = 39;
 constexpr int kMaxNameLetters = 3;
 
 TextBox* screenBox(const char* text, int perLine, Vec3 topLeft, Vec3 bottomRight) {
-    return new TextBox(text, perLine, topLeft, bottomRight, kScreenLifetime, 1, 0);
+    return new TextBox(text, perLine, topLeft, bottomRight, kLabelLifetimeSeconds, 1, 0);
 }
 
 void showHighScoreTable(GameContext& c, bool spinning) {
@@ -83,15 +82,6 @@ void showHighScoreTable(GameContext& c, bool spinning) {
     c.entryNameBox = nullptr;
     c.score = 0;
     c.state = ShowingScreen;
-}
-
-void startNewGameFromMenu(GameContext& c, ContentRect b) {
-    skipNextMotion = 1;
-    c.level = 0;
-    resetScoreAndLives(c);
-    platform().hideCursor();
-    platform().moveCursor(b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2);
-    showLevelPage(c);
 }
 
 void replaceNameLabel(GameContext& c) {
@@ -137,7 +127,7 @@ void handleMenuClick(GameContext& c, float x, float y, ContentRect b) {
     const int height = b.bottom - b.top;
     auto band = [&](int k) { return float(b.top + (k * height) / kMenuItemCount); };
     if (y < band(1)) {
-        startNewGameFromMenu(c, b);
+        newGame(c, b);
     } else if (y < band(2)) {
         c.levelSet->showTextPage(kAboutPage, *c.world);
         c.state = ShowingScreen;

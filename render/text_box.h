@@ -7,6 +7,10 @@
 
 #include "world/object.h"
 
+// Labels, menu items and screens stay until they are replaced or their World is cleared:
+// a day is longer than any of them is shown.
+constexpr double kLabelLifetimeSeconds = 86400.0;
+
 class TextBox : public Object {
 public:
     TextBox(const char* text, int charsPerLine, Vec3 topLeft, Vec3 bottomRight, double lifetime, int screenSpace,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/files.h"
 #include "level/level_set.h"
 #include "persist/preferences.h"
 #include "render/frame.h"
@@ -135,7 +136,7 @@ int App::run(double quitAfterSeconds) {
 bool App::step(int maxWaitMs) {
     const int swapsBefore = platform_.swapCount();
     int wait = maxWaitMs;
-    if (game_ != nullptr && game_->frameTimer != nullptr) {
+    if (game_ != nullptr && game_->frameTimer) {
         const int untilTick = waitMilliseconds(platform_.nowMicroseconds(), nextTick);
         if (wait < 0 || untilTick < wait) wait = untilTick;
     }
@@ -164,7 +165,7 @@ bool App::step(int maxWaitMs) {
 }
 
 void App::tick() {
-    if (game_ == nullptr || game_->frameTimer == nullptr) return;
+    if (game_ == nullptr || !game_->frameTimer) return;
     const uint64_t now = platform_.nowMicroseconds();
     if (now < nextTick) return;
     nextTick += kTickMicroseconds;
@@ -178,7 +179,7 @@ void App::redraw() {
 }
 
 bool App::gameWillDrawItself() const {
-    return game_ != nullptr && game_->frameTimer != nullptr && game_->state != Paused;
+    return game_ != nullptr && game_->frameTimer && game_->state != Paused;
 }
 
 void App::beforeSwap() {
@@ -293,13 +294,11 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int width = 0, height = 0;
-            SDL_GL_GetDrawableSize(window_, &width, &height);
-            height -= menuBar->height();
-            if (height < 0) height = 0;
+            gameAreaSize(window_, menuBar->height(), width, height);
             const bool shrank = c.viewHeight > height || c.viewWidth > width;
             setViewRect(&c, 0, 0, float(width), float(height));
             // A stopped game would otherwise keep a picture cut to the old size.
-            if (c.frameTimer == nullptr && shrank) redraw();
+            if (!c.frameTimer && shrank) redraw();
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -14,14 +14,10 @@
 
 namespace {
 
-constexpr double kPauseBoxLifetime = 86400.0;
 constexpr int kCloseWindowItem = 2;
 constexpr int kInfoItem = 4;
 constexpr int kTimerItem = 5;
 constexpr int kMultisampleModes = 3;
-
-// The record only needs to know whether the tick runs; the main loop drives it.
-int frameTimerMark = 0;
 
 // The four settings in the order of their items in the settings menu.
 struct SettingCommand {
@@ -64,7 +60,7 @@ void useButton(GameContext& c, MouseButton button, bool control) {
 void pauseGame(GameContext& c) {
     c.state = Paused;
     c.pauseBox = new TextBox("        GAME PAUSED     PRESS ESCAPE TO CONTINUE", 24, Vec3(-0.5f, 23.0f / 24, 1),
-                             Vec3(0.5f, -1.0f / 24, 1), kPauseBoxLifetime, 1, 0);
+                             Vec3(0.5f, -1.0f / 24, 1), kLabelLifetimeSeconds, 1, 0);
     c.world->add(c.pauseBox);
     // A step of no time silences whatever is playing.
     c.world->update(0.0);
@@ -79,9 +75,8 @@ void resumeGame(GameContext& c, ContentRect b) {
         c.pauseBox->hit();
         c.pauseBox = nullptr;
     }
-    skipNextMotion = 1;
     platform().hideCursor();
-    platform().moveCursor(b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2);
+    centreCursor(b);
 }
 
 void handleKey(GameContext& c, GameKey key, ContentRect bounds) {
@@ -178,8 +173,8 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
         }
     } else if (command == kCommandTimer) {
         c->running = uint8_t(1 - c->running);
-        if (c->running != 0 && c->frameTimer == nullptr) installFrameTimer(*c);
-        if (c->running == 0 && c->frameTimer != nullptr) removeFrameTimer(*c);
+        if (c->running != 0 && !c->frameTimer) installFrameTimer(*c);
+        if (c->running == 0 && c->frameTimer) removeFrameTimer(*c);
     }
     return ShellAction::None;
 }
@@ -196,7 +191,7 @@ void updateCommandStatus(const GameContext* c) {
 void installFrameTimer(GameContext& c) {
     // The first tick after the timer was stopped must not see the stopped time.
     c.lastTick = platform().nowMicroseconds();
-    c.frameTimer = &frameTimerMark;
+    c.frameTimer = true;
 }
 
-void removeFrameTimer(GameContext& c) { c.frameTimer = nullptr; }
+void removeFrameTimer(GameContext& c) { c.frameTimer = false; }

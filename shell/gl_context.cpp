@@ -179,7 +179,7 @@ void releaseGl(SdlPlatform& platform, GameContext* c) {
     c->boldFontBase = 0;
     c->plainFontBase = 0;
     c->pixelFormat = nullptr;
-    c->frameTimer = nullptr;
+    c->frameTimer = false;
 }
 
 int checkAglError() {

@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
+#include "core/platform.h"
+
 struct GameContext;
 struct SDL_Window;
 class SdlPlatform;
-
-// Status codes.
-constexpr int kNoError = 0;
-constexpr int kParameterError = -50;
 
 // The attributes the window's pixels are chosen with: RGBA, double buffered, a 16-bit
 // depth buffer and, when asked, one multisample buffer of 4 samples. SDL takes them

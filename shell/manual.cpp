@@ -1,12 +1,11 @@
 #include "shell/manual.h"
 
 #include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/files.h"
 #include "core/platform.h"
 
 namespace {
@@ -14,27 +13,12 @@ namespace {
 const char kBuildTreeManual[] = "/doc/zarvik.html";
 const char kInstalledManual[] = "/../share/doc/zarvik/zarvik.html";
 
-bool isReadableFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
-}
-
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~';
 }
 
 }  // namespace
-
-std::string programFolder() {
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
-    if (length <= 0 || size_t(length) >= sizeof exe) return {};
-    const std::string path(exe, size_t(length));
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 std::string findManual(const std::string& folder) {
     if (folder.empty()) return {};

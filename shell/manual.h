@@ -5,8 +5,6 @@
 
 #include <string>
 
-// The folder of the running program; empty when it cannot be told.
-std::string programFolder();
 // The manual that belongs to a program in folder: doc/zarvik.html beside it (the build
 // tree), else ../share/doc/zarvik/zarvik.html (an installed tree). Empty when neither is
 // a readable file.

@@ -29,7 +29,6 @@ public:
 
     void setContents(const MenuBarState* state, const WindowDescription* keysWindow);
     void openKeysWindow() { keysOpen = true; }
-    bool isKeysWindowOpen() const { return keysOpen; }
 
     // Every event goes through here first. While mouseBlocked the bar and windows see no mouse.
     void processEvent(const SDL_Event& event);

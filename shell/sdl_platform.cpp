@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/game_context.h"
+#include "core/clock.h"
 
 SdlPlatform::SdlPlatform() { setPlatform(this); }
 
@@ -51,15 +51,16 @@ void SdlPlatform::showCursor() {
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-void SdlPlatform::moveCursor(int x, int y) {
-    if (window_ == nullptr) return;
+bool SdlPlatform::moveCursor(int x, int y) {
+    if (window_ == nullptr) return false;
     // In relative mode SDL keeps the hidden cursor in place itself, and a warp would only
     // come back as a motion of its own.
-    if (relativeMouse) return;
+    if (relativeMouse) return false;
     warpX = x;
     warpY = y + gameAreaTop_;
     warped = true;
     SDL_WarpMouseInWindow(window_, warpX, warpY);
+    return false;
 }
 
 bool SdlPlatform::isWarpEcho(int windowX, int windowY) const {

@@ -23,7 +23,9 @@ public:
 
     void hideCursor() override;
     void showCursor() override;
-    void moveCursor(int x, int y) override;
+    // Never echoes to the game: in relative mode the cursor is not moved at all, and the
+    // motion a warp causes is recognised here by its place (isWarpEcho) and dropped.
+    bool moveCursor(int x, int y) override;
 
     bool hasMenu(int menu) override;
     void setCommandEnabled(uint32_t command, bool enabled) override;
@@ -53,7 +55,6 @@ public:
     void detachGlContext() { glContext = nullptr; }
 
     void setMenuBar(MenuBarState* menuBar) { menuBar_ = menuBar; }
-    MenuBarState* menuBar() const { return menuBar_; }
     // Runs before every buffer swap with the game's frame in the back buffer.
     void setBeforeSwap(std::function<void()> hook) { beforeSwap = std::move(hook); }
 
@@ -66,7 +67,6 @@ public:
     // While the cursor is hidden SDL's relative mouse gives endless motion; where it
     // cannot, the game warps the cursor back itself, and the motion that warp causes is
     // not the player's.
-    bool usesRelativeMouse() const { return relativeMouse; }
     bool isWarpEcho(int windowX, int windowY) const;
 
 private:

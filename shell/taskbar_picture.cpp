@@ -48,10 +48,7 @@ uint32_t* readTopDownPicture(SDL_Window* window, SDL_GLContext glContext, int wi
     const size_t rowBytes = 4 * size_t(width);
     const size_t size = rowBytes * size_t(height);
     auto* block = static_cast<uint32_t*>(std::malloc(size));
-    if (block == nullptr) {
-        printf("Out of memory in CompositeGLBufferIntoWindow()!");
-        return nullptr;
-    }
+    if (block == nullptr) return nullptr;
     SDL_GL_MakeCurrent(window, glContext);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -65,8 +62,12 @@ uint32_t* readTopDownPicture(SDL_Window* window, SDL_GLContext glContext, int wi
 void CompositeGLBufferIntoWindow(SDL_GLContext glContext, ContentRect bounds, SDL_Window* window) {
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
+    if (width <= 0 || height <= 0) return;
     uint32_t* block = readTopDownPicture(window, glContext, width, height);
-    if (block == nullptr) return;
+    if (block == nullptr) {
+        printf("Out of memory in CompositeGLBufferIntoWindow()!");
+        return;
+    }
     // No alpha mask: the frame buffer's alpha holds the clear colour's 0, and the
     // picture must show opaque.
     SDL_Surface* picture =

@@ -14,8 +14,8 @@
 void flipRows(void* pixels, size_t totalBytes, size_t rowBytes);
 
 // The width x height picture of the current read buffer, top row first, as 32-bit
-// pixels 0xAARRGGBB in a block from malloc that the caller frees; null when there is no
-// memory for it.
+// pixels 0xAARRGGBB in a block from malloc that the caller frees; null when the size is
+// empty or there is no memory for it (the caller says so in its own words).
 uint32_t* readTopDownPicture(SDL_Window* window, SDL_GLContext glContext, int width, int height);
 
 // Makes the picture of bounds (the game area) the window's icon.

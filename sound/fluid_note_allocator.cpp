@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include <fluidsynth.h>
-#include <unistd.h>
+
+#include "core/files.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ const char* const kSoundfontCandidates[] = {
 
 constexpr int kFirstGmInstrument = 1;
 constexpr int kLastGmInstrument = 128;
-constexpr int kParameterError = -50;
 constexpr int kNoFreeChannel = -1;
 constexpr int kMelodicBank = 0;
 
@@ -76,8 +76,6 @@ const ExtraInstrument* findExtra(int instrument) {
     }
     return nullptr;
 }
-
-bool isReadableFile(const std::string& path) { return !path.empty() && access(path.c_str(), R_OK) == 0; }
 
 void silenceFluidDebugLog() {
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);

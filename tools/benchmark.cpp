@@ -390,7 +390,6 @@ namespace capture {
 using floorframe::Batch;
 using floorframe::Layer;
 
-constexpr double kTwoPi = 2.0 * M_PI;
 constexpr double kCloseSlack = 0.001;
 
 struct Mat3 {

@@ -51,7 +51,7 @@ public:
     bool isKeyDown(Key key) override { return held.count(key) != 0; }
     void hideCursor() override {}
     void showCursor() override {}
-    void moveCursor(int, int) override {}
+    bool moveCursor(int, int) override { return false; }
     bool hasMenu(int) override { return false; }
     void setCommandEnabled(uint32_t, bool) override {}
     void setMenuItemEnabled(int, int, bool) override {}

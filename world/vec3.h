@@ -2,6 +2,9 @@
 // floats passed by value, plus the shared random number and wire-sphere helpers.
 #pragma once
 
+// A whole turn in radians.
+constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+
 struct Vec3 {
     float x = 0.0f;
     float y = 0.0f;

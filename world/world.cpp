@@ -8,40 +8,39 @@ World::~World() {
     destroyAll(retiredObjects);
 }
 
-void World::destroyAll(std::vector<Object*>& list) {
-    for (Object* object : list) delete object;
+void World::destroyAll(ObjectList& list) {
+    // In index order, one at a time: an object's destructor may still look at the others.
+    for (auto& object : list) object.reset();
     list.clear();
 }
 
 void World::add(Object* object) {
     if (object->category == CategoryPassive) {
-        passiveObjects.push_back(object);
+        passiveObjects.emplace_back(object);
     } else {
-        objects.push_back(object);
+        objects.emplace_back(object);
     }
 }
 
-void World::updatePass(std::vector<Object*>& list, double dt) {
+void World::updatePass(ObjectList& list, double dt) {
     // The count is taken at the start of the pass: objects appended during it wait for
     // the next step, unless a removal moves one into a slot that is still to be visited.
     long n = static_cast<long>(list.size());
     for (long i = 0; i < n; ++i) {
-        Object* a = list[i];
+        Object* a = list[i].get();
         const int r = a->update(dt);
         while (Object* spawned = a->takeSpawned()) add(spawned);
+        if ((r & (UpdateDestroy | UpdateRetire)) == 0) continue;
         if (r & UpdateDestroy) {
-            delete a;
-            list[i] = list.back();
-            list.pop_back();
-            --i;
-            --n;
-        } else if (r & UpdateRetire) {
-            retiredObjects.push_back(a);
-            list[i] = list.back();
-            list.pop_back();
-            --i;
-            --n;
+            list[i].reset();
+        } else {
+            retiredObjects.push_back(std::move(list[i]));
         }
+        // The list's last element fills the slot and is visited next.
+        list[i] = std::move(list.back());
+        list.pop_back();
+        --i;
+        --n;
     }
 }
 
@@ -51,12 +50,12 @@ void World::update(double dt) {
 
     const size_t n = objects.size();
     for (size_t i = 0; i < n; ++i) {
-        Object* a = objects[i];
+        Object* a = objects[i].get();
         // The ship never starts a test: whatever can touch it tests the ship.
         if (a->category == CategoryShip) continue;
         for (size_t j = 0; j < n; ++j) {
             if (j == i) continue;
-            Object* b = objects[j];
+            Object* b = objects[j].get();
             if ((b->category & a->collidesWith) == 0) continue;
             switch (a->collide(*b)) {
             case SelfHit: a->hit(); break;
@@ -82,7 +81,7 @@ void World::drawRadarPoints() {
     glPointSize(3.0f);
     glBegin(GL_POINTS);
     for (size_t i = objects.size(); i-- > 0;) {
-        Object* o = objects[i];
+        Object* o = objects[i].get();
         const Vec3 p = o->position();
         if (o->category == CategoryShip) ship = o;
         // Walking from the back, a match nearer the front of the list wins.

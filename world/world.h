@@ -2,9 +2,42 @@
 // they spawn, removes what asks to go, tests contacts and draws the scene and the radar.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "world/object.h"
+
+// The World's lists own their objects, as a spawn queue does until the World takes them.
+using ObjectList = std::vector<std::unique_ptr<Object>>;
+
+// One of the World's lists as it stands, seen as plain pointers in list order.
+class ObjectView {
+public:
+    class iterator {
+    public:
+        explicit iterator(ObjectList::const_iterator at) : at(at) {}
+        Object* operator*() const { return at->get(); }
+        iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        ObjectList::const_iterator at;
+    };
+
+    explicit ObjectView(const ObjectList& list) : list(&list) {}
+    size_t size() const { return list->size(); }
+    bool empty() const { return list->empty(); }
+    Object* operator[](size_t i) const { return (*list)[i].get(); }
+    iterator begin() const { return iterator(list->begin()); }
+    iterator end() const { return iterator(list->end()); }
+
+private:
+    const ObjectList* list;
+};
 
 class World {
 public:
@@ -20,15 +53,15 @@ public:
     void drawRadarPoints();
     void clear();
 
-    const std::vector<Object*>& activeObjects() const { return objects; }
-    const std::vector<Object*>& passive() const { return passiveObjects; }
-    const std::vector<Object*>& retired() const { return retiredObjects; }
+    ObjectView activeObjects() const { return ObjectView(objects); }
+    ObjectView passive() const { return ObjectView(passiveObjects); }
+    ObjectView retired() const { return ObjectView(retiredObjects); }
 
 private:
-    void updatePass(std::vector<Object*>& list, double dt);
-    static void destroyAll(std::vector<Object*>& list);
+    void updatePass(ObjectList& list, double dt);
+    static void destroyAll(ObjectList& list);
 
-    std::vector<Object*> objects;
-    std::vector<Object*> passiveObjects;
-    std::vector<Object*> retiredObjects;
+    ObjectList objects;
+    ObjectList passiveObjects;
+    ObjectList retiredObjects;
 };

@@ -29,7 +29,7 @@ TEST(GameContext, ANewGameWindowStartsInTheMenuWithThreeSpareShips) {
     EXPECT_EQ(c.multisampleMode, 0);
     EXPECT_EQ(c.ship, nullptr);
     EXPECT_EQ(c.pauseBox, nullptr);
-    EXPECT_EQ(c.frameTimer, nullptr);
+    EXPECT_FALSE(c.frameTimer);
     EXPECT_EQ(c.entryGridBox, nullptr);
     EXPECT_EQ(c.entryNameBox, nullptr);
     EXPECT_EQ(c.radarRangeBox, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/controls.h"
 #include "level/level_set.h"
 #include "objects/mine.h"
 #include "objects/your_ship.h"
@@ -175,6 +176,27 @@ TEST_F(GameFlowTest, ClickOnALevelPageStartsTheLevel) {
     EXPECT_EQ(c.livesBox->text(), "3 LIVES");
     EXPECT_EQ(c.livesBox->position(), Vec3(-0.9f, 0.43f, 1));
     EXPECT_EQ(c.livesBox->bottomRightCorner(), Vec3(0.9f, -1, 1));
+}
+
+// Where moving the cursor causes no motion of its own (the endless relative mouse), the
+// player's first motion of a level is theirs and steers; where the move comes back as
+// a motion, that one motion is dropped and the next steers.
+TEST_F(GameFlowTest, TheFirstMotionOfALevelIsDroppedOnlyWhenItIsTheEchoOfTheGamesOwnMove) {
+    for (bool echo : {false, true}) {
+        SCOPED_TRACE(echo ? "the move echoes" : "no echo");
+        fake.cursorMovesEcho = echo;
+        newGame(c, kBounds);
+        onContinueClick(c, kBounds);
+        onContinueClick(c, kBounds);
+        ASSERT_EQ(c.state, Playing);
+        ASSERT_NE(c.ship, nullptr);
+        const AxisAngle before = c.ship->currentOrientation();
+        steer(c, 12.0f, 0.0f, kBounds);
+        const AxisAngle after = c.ship->currentOrientation();
+        const bool turned = after.angle != before.angle || after.x != before.x || after.y != before.y;
+        EXPECT_EQ(turned, !echo);
+        EXPECT_EQ(skipNextMotion, 0);
+    }
 }
 
 TEST_F(GameFlowTest, WithoutAGameMenuNoCommandIsSwitched) {

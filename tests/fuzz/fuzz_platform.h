@@ -25,7 +25,7 @@ public:
     bool isKeyDown(Key) override { return false; }
     void hideCursor() override {}
     void showCursor() override {}
-    void moveCursor(int, int) override {}
+    bool moveCursor(int, int) override { return false; }
     bool hasMenu(int) override { return false; }
     void setCommandEnabled(uint32_t, bool) override {}
     void setMenuItemEnabled(int, int, bool) override {}

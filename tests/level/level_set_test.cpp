@@ -23,6 +23,7 @@
 #include "render/text_box.h"
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/world_objects.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -31,17 +32,6 @@ namespace {
 
 const fs::path kFixtures = fs::path(ZARVIK_SOURCE_DIR) / "tests/level/fixtures";
 const fs::path kShipped = fs::path(ZARVIK_SOURCE_DIR) / "resources";
-
-template <typename Kind>
-std::vector<Kind*> objectsOf(const World& world) {
-    std::vector<Kind*> found;
-    for (const auto* list : {&world.activeObjects(), &world.passive()}) {
-        for (Object* o : *list) {
-            if (auto* k = dynamic_cast<Kind*>(o)) found.push_back(k);
-        }
-    }
-    return found;
-}
 
 std::vector<TextBox*> textBoxes(const World& world) { return objectsOf<TextBox>(world); }
 
@@ -411,14 +401,16 @@ TEST_F(LevelSetTest, ReadLevelRecordReportsTheGoalFlag) {
     ASSERT_EQ(fscanf(file, "%d %d\n", &rows, &width), 2);
     YourShip ship;
     bool goal = false;
-    Object* gate = levels.readLevelRecord(file, ship, goal);
+    WayGate* lastGate = nullptr;
+    Object* gate = levels.readLevelRecord(file, ship, goal, lastGate);
     EXPECT_NE(dynamic_cast<WayGate*>(gate), nullptr);
+    EXPECT_EQ(lastGate, gate);
     EXPECT_TRUE(goal);
-    Object* mine = levels.readLevelRecord(file, ship, goal);
+    Object* mine = levels.readLevelRecord(file, ship, goal, lastGate);
     EXPECT_NE(dynamic_cast<Mine*>(mine), nullptr);
     EXPECT_FALSE(goal);
     // The Goal line at the end marks nothing.
-    EXPECT_EQ(levels.readLevelRecord(file, ship, goal), nullptr);
+    EXPECT_EQ(levels.readLevelRecord(file, ship, goal, lastGate), nullptr);
     delete gate;
     delete mine;
     fclose(file);
@@ -631,8 +623,8 @@ TEST_F(ShippedDataTest, EveryLevelBuildsAllItsRecordsAndAGoalChain) {
         // Exactly one object is current, and the chain from it reaches the ship after
         // every goal.
         Object* first = nullptr;
-        for (const auto* list : {&world.activeObjects(), &world.passive()}) {
-            for (Object* o : *list) {
+        for (const ObjectView& list : {world.activeObjects(), world.passive()}) {
+            for (Object* o : list) {
                 if (o->isCurrent != 0) {
                     EXPECT_EQ(first, nullptr);
                     first = o;

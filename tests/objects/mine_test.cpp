@@ -24,13 +24,13 @@ int explosionSounds(const FakePlatform& fake) {
 }
 
 template <typename T>
-int countIn(const std::vector<Object*>& list) {
+int countIn(const ObjectView& list) {
     int n = 0;
     for (Object* o : list) n += dynamic_cast<T*>(o) != nullptr ? 1 : 0;
     return n;
 }
 
-bool contains(const std::vector<Object*>& list, const Object* o) {
+bool contains(const ObjectView& list, const Object* o) {
     for (Object* p : list) {
         if (p == o) return true;
     }

@@ -15,6 +15,7 @@
 #include "persist/high_score_table.h"
 #include "render/text_box.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/world_objects.h"
 #include "tests/support/scoped_env.h"
 #include "world/world.h"
 
@@ -27,17 +28,6 @@ constexpr ContentRect kWindow{0, 0, 700, 900};
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-}
-
-template <typename Kind>
-std::vector<Kind*> objectsOf(const World& world) {
-    std::vector<Kind*> found;
-    for (const auto* list : {&world.activeObjects(), &world.passive()}) {
-        for (Object* o : *list) {
-            if (auto* k = dynamic_cast<Kind*>(o)) found.push_back(k);
-        }
-    }
-    return found;
 }
 
 std::vector<std::string> textsOf(const World& world) {

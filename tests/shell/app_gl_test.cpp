@@ -7,6 +7,7 @@
 #include "core/game_flow.h"
 #include "core/platform.h"
 #include "render/gl_errors.h"
+#include "objects/your_ship.h"
 #include "render/text_box.h"
 #include "tests/support/scoped_env.h"
 
@@ -25,7 +26,7 @@ protected:
         // The frame tick stops, so only the events of a test draw.
         app.sendCommand(kCommandTimer);
         ASSERT_TRUE(app.step(0));
-        ASSERT_EQ(app.game()->frameTimer, nullptr);
+        ASSERT_FALSE(app.game()->frameTimer);
         settle();
     }
 
@@ -116,6 +117,40 @@ TEST_F(AppGl, TheGameAreaFollowsTheWindowsSizeBelowTheMenuBar) {
     EXPECT_EQ(c.viewHeight, 600);
     EXPECT_EQ(app.gameArea().right, 800);
     EXPECT_EQ(app.gameArea().bottom, 600);
+}
+
+// The player's first mouse motion after a level starts turns the ship: the cursor the game
+// hid is held by SDL's relative mouse (or warped back, its echo recognised by its place),
+// so no motion of the game's own is waiting to be dropped.
+TEST_F(AppGl, TheFirstMotionAfterALevelStartSteers) {
+    GameContext& c = *app.game();
+    app.sendCommand(kCommandNewGame);
+    app.step(0);
+    ASSERT_EQ(c.state, AwaitingClick);
+    for (int click = 0; click < 2; ++click) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(app.window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = 300;
+        e.button.y = 300;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        app.step(0);
+    }
+    ASSERT_EQ(c.state, Playing);
+    ASSERT_NE(c.ship, nullptr);
+    const AxisAngle before = c.ship->currentOrientation();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(app.window());
+    motion.motion.x = 123;
+    motion.motion.y = 77;
+    motion.motion.xrel = 12;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
+    app.step(0);
+    const AxisAngle after = c.ship->currentOrientation();
+    EXPECT_TRUE(after.angle != before.angle || after.x != before.x || after.y != before.y);
 }
 
 TEST_F(AppGl, ClosingTheWindowFromTheMenuEndsTheGame) {

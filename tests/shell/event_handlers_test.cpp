@@ -11,6 +11,7 @@
 #include "persist/preferences.h"
 #include "render/text_box.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/world_objects.h"
 #include "world/world.h"
 
 namespace {
@@ -45,11 +46,7 @@ protected:
 
     int pauseBoxes() {
         int n = 0;
-        for (const auto* list : {&context.world->activeObjects(), &context.world->passive()}) {
-            for (Object* o : *list) {
-                if (auto* box = dynamic_cast<TextBox*>(o); box != nullptr && box->text() == kPauseText) ++n;
-            }
-        }
+        for (TextBox* box : objectsOf<TextBox>(*context.world)) n += box->text() == kPauseText ? 1 : 0;
         return n;
     }
 
@@ -257,11 +254,11 @@ TEST_F(EventHandlersTest, InfoAndTheTimerFlipTheirFlags) {
     fake.advanceSeconds(5);
     handleCommand(&context, kCommandTimer, bounds);
     EXPECT_EQ(context.running, 0);
-    EXPECT_EQ(context.frameTimer, nullptr);
+    EXPECT_FALSE(context.frameTimer);
     fake.advanceSeconds(20);
     handleCommand(&context, kCommandTimer, bounds);
     EXPECT_EQ(context.running, 1);
-    EXPECT_NE(context.frameTimer, nullptr);
+    EXPECT_TRUE(context.frameTimer);
     // Restarting does not count the stopped time.
     EXPECT_EQ(context.lastTick, fake.now);
 }

@@ -276,7 +276,7 @@ TEST(GlContextWindow, TheGameWindowGetsItsContextStateFontsAndViewAndGivesThemBa
 
         platform.attachWindow(window, 0);
         c.world = std::make_unique<World>();
-        c.frameTimer = &c;
+        c.frameTimer = true;
         EXPECT_EQ(buildGlContext(platform, &c, 900, 700), kNoError);
         ASSERT_NE(c.glContext, nullptr);
         EXPECT_EQ(isMultisampled(c), !fellBack);
@@ -305,7 +305,7 @@ TEST(GlContextWindow, TheGameWindowGetsItsContextStateFontsAndViewAndGivesThemBa
         EXPECT_EQ(c.pixelFormat, nullptr);
         EXPECT_EQ(c.boldFontBase, 0u);
         EXPECT_EQ(c.plainFontBase, 0u);
-        EXPECT_EQ(c.frameTimer, nullptr);
+        EXPECT_FALSE(c.frameTimer);
         EXPECT_EQ(c.world, nullptr);
         EXPECT_FALSE(platform.makeGlCurrent());
         SDL_DestroyWindow(window);

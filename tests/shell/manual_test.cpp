@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "shell/event_handlers.h"
 #include "shell/interface_description.h"
 #include "tests/support/fake_platform.h"

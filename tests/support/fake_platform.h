@@ -43,10 +43,11 @@ public:
     bool isKeyDown(Key key) override { return keys.count(key) != 0; }
     void hideCursor() override { cursorHidden = true; }
     void showCursor() override { cursorHidden = false; }
-    void moveCursor(int x, int y) override {
+    bool moveCursor(int x, int y) override {
         cursorX = x;
         cursorY = y;
         ++cursorMoves;
+        return cursorMovesEcho;
     }
     bool hasMenu(int menu) override { return menusExist && (menu == kGameMenu || menu == kSettingsMenu); }
     void setCommandEnabled(uint32_t command, bool enabled) override { commandEnabled[command] = enabled; }
@@ -74,6 +75,9 @@ public:
     std::set<Key> keys;
     bool cursorHidden = false;
     int cursorX = 0, cursorY = 0, cursorMoves = 0;
+    // Whether a cursor move comes back as a motion (a warped cursor), or not (endless
+    // relative motion, where the cursor never really moves).
+    bool cursorMovesEcho = true;
     bool menusExist = true;
     std::map<uint32_t, bool> commandEnabled;
     std::map<std::pair<int, int>, bool> itemEnabled;

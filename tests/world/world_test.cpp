@@ -36,7 +36,7 @@ public:
     int collideResult = NoHit;
 };
 
-std::vector<std::string> names(const std::vector<Object*>& list) {
+std::vector<std::string> names(const ObjectView& list) {
     std::vector<std::string> out;
     for (Object* o : list) out.push_back(static_cast<Probe*>(o)->name);
     return out;
