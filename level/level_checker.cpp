@@ -6,14 +6,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "level/level_limits.h"
+
 namespace {
 
-constexpr size_t kMaxRecordLine = 127;
-constexpr int kMaxMusicCount = 4096;
-constexpr int kMaxTextRows = 1000;
-constexpr int kMaxTextWidth = 1000;
-constexpr long kMaxStars = 100000;
-constexpr long kMaxGateSides = 1024;
 
 struct RecordShape {
     const char* keyword;
@@ -89,10 +85,19 @@ private:
             report(lineAt(start), true, "the header must be two whole numbers: text rows and text width");
             return false;
         }
-        if (rowsValue < 0 || rowsValue > kMaxTextRows || widthValue < 1 || widthValue > kMaxTextWidth) {
-            report(lineAt(start), true,
-                   "text rows must be 0 to " + std::to_string(kMaxTextRows) + " and text width 1 to " +
-                       std::to_string(kMaxTextWidth));
+        if (!isUsableTextHeader(rowsValue, widthValue, isPage)) {
+            std::string why;
+            if (rowsValue < 0 || rowsValue > kMaxTextRows || widthValue < 0 || widthValue > kMaxTextWidth) {
+                why = "text rows must be 0 to " + std::to_string(kMaxTextRows) + " and text width " +
+                      (isPage ? "1" : "0") + " to " + std::to_string(kMaxTextWidth);
+            } else if (widthValue == 0) {
+                why = isPage ? "a page needs a text width of at least 1"
+                             : "a text width of 0 is only for a level without a page (0 rows)";
+            } else {
+                why = "a page of " + std::to_string(rowsValue) + " x " + std::to_string(widthValue) + " cells is more than " +
+                      std::to_string(kMaxPageCells) + "; the game refuses the file";
+            }
+            report(lineAt(start), true, why);
             return false;
         }
         rows = int(rowsValue);
@@ -153,15 +158,23 @@ private:
         int pendingGoalLine = 0;
         for (;;) {
             const int line = lineAt(pos);
+            const size_t lineStart = pos;
             std::string content;
             bool noNewline = false;
             if (!takeLine(content, noNewline)) break;
+            if (content.size() > kMaxRecordLineLength) {
+                // The game reads such a line in pieces, and so does the check from here on.
+                report(line, true,
+                       "line of " + std::to_string(content.size()) + " characters: the game reads at most " +
+                           std::to_string(kMaxRecordLineLength) +
+                           " of a keyword, Goal or comment line and takes the rest as a line of its own");
+                pos = lineStart + kMaxRecordLineLength + 1;
+                content.resize(kMaxRecordLineLength);
+                noNewline = false;
+            }
             if (noNewline) {
                 report(line, true, "the last line has no line feed, so the game ignores it");
                 break;
-            }
-            if (content.size() > kMaxRecordLine) {
-                report(line, true, "line longer than 127 characters");
             }
             if (content.find('\r') != std::string::npos) {
                 stopHere(line, "carriage return at the end of the line");

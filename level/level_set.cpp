@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "level/level_limits.h"
 #include "objects/gate_key.h"
 #include "objects/homing_mine.h"
 #include "objects/mine.h"
@@ -29,17 +30,6 @@ namespace {
 
 // Longest resource folder the game accepts, as a 1024-byte path buffer would hold it.
 constexpr size_t kMaxFolderLength = 1023;
-// A keyword, Goal or comment line: 127 characters and the terminating NUL.
-constexpr int kRecordLineSize = 128;
-
-// Bounds on what a file may ask for, so that no file makes the game read or allocate
-// without limit. Anything beyond them is treated as a broken file.
-constexpr int kMaxTextRows = 1000;
-constexpr int kMaxTextWidth = 1000;
-constexpr long kMaxPageCells = 100000;
-constexpr int kMaxMusicCount = 4096;
-constexpr int kMaxStars = 100000;
-constexpr int kMaxGateSides = 1024;
 
 constexpr double kTurretRadius = 0.25;
 constexpr double kPageLifetimeSeconds = 3600.0;
@@ -68,13 +58,13 @@ struct TextHeader {
 };
 
 // Reads the two numbers at the head of a file. The line feed of the pattern also skips
-// every blank after them: blank lines and the first text line's leading blanks.
-bool readTextHeader(FILE* file, TextHeader& header) {
+// every blank after them: blank lines and the first text line's leading blanks. Bounds
+// on the numbers keep any file from making the game read or allocate without limit.
+bool readTextHeader(FILE* file, TextHeader& header, bool pageNeeded) {
     int rows = 0;
     int width = 0;
     if (fscanf(file, "%d %d\n", &rows, &width) != 2) return false;
-    if (rows < 0 || rows > kMaxTextRows || width < 1 || width > kMaxTextWidth) return false;
-    if (long(rows) * width > kMaxPageCells) return false;
+    if (!isUsableTextHeader(rows, width, pageNeeded)) return false;
     header.rows = rows;
     header.width = width;
     return true;
@@ -90,8 +80,8 @@ bool readTextLine(FILE* file, std::vector<char>& line, int width) {
 // Reads one record line and drops its last character, the line feed. A line that runs
 // into the end of the file without one is not used, and neither is anything after a read
 // error. A carriage return stays part of the line.
-bool readRecordLine(FILE* file, char (&line)[kRecordLineSize]) {
-    const bool got = fgets(line, kRecordLineSize, file) != nullptr;
+bool readRecordLine(FILE* file, char (&line)[kRecordLineBufferSize]) {
+    const bool got = fgets(line, kRecordLineBufferSize, file) != nullptr;
     if (!got || feof(file) || ferror(file)) return false;
     const size_t length = strlen(line);
     // A NUL byte at the start of a line leaves nothing to drop.
@@ -188,8 +178,9 @@ YourShip* LevelSet::loadLevel(int index, World& world) const {
     // A broken header gives no safe place to start reading records: the level then has
     // none, and its ship is the whole course.
     Object* previousGoal = nullptr;
+    // A level with no page (0 rows) goes straight on to its records.
     TextHeader header;
-    if (readTextHeader(file.get(), header)) {
+    if (readTextHeader(file.get(), header, false)) {
         std::vector<char> line;
         for (int row = 0; row < header.rows; ++row) {
             if (!readTextLine(file.get(), line, header.width)) break;
@@ -219,7 +210,7 @@ YourShip* LevelSet::loadLevel(int index, World& world) const {
 
 Object* LevelSet::readLevelRecord(FILE* file, YourShip& ship, bool& goal, WayGate*& lastGate) const {
     goal = false;
-    char line[kRecordLineSize];
+    char line[kRecordLineBufferSize];
     for (;;) {
         if (!readRecordLine(file, line)) return nullptr;
         if (strcmp(line, "Goal") == 0) {
@@ -295,8 +286,10 @@ Object* LevelSet::readLevelRecord(FILE* file, YourShip& ship, bool& goal, WayGat
 void LevelSet::showTextPage(int n, World& world) const {
     File file = openForReading(resourcePath(n));
     if (!file) return;
+    // The opening, about and controls pages are nothing but their text; a level may have
+    // none, and its page is then only the prompt.
     TextHeader header;
-    if (!readTextHeader(file.get(), header)) return;
+    if (!readTextHeader(file.get(), header, n <= 0)) return;
 
     // Each line is centred into its row; rows without a line stay blank.
     const int width = header.width;
@@ -313,7 +306,9 @@ void LevelSet::showTextPage(int n, World& world) const {
     }
     file.reset();
 
-    Vec3 topLeft(-0.5f, float(double(header.rows) / double(width)), 0);
+    // A level without a page has no block to place (and no width to place it by).
+    const bool hasText = header.rows > 0;
+    Vec3 topLeft(-0.5f, hasText ? float(double(header.rows) / double(width)) : 0.0f, 0);
     Vec3 bottomRight(0.5f, 0, 0);
     world.clear();
     auto* stars = new Stars(kPageStarCount);
@@ -331,7 +326,7 @@ void LevelSet::showTextPage(int n, World& world) const {
         }
     }
     const int scrolling = (n == 0 || n == kAboutPage) ? 1 : 0;
-    world.add(new TextBox(grid.c_str(), width, topLeft, bottomRight, kPageLifetimeSeconds, 1, scrolling));
+    if (hasText) world.add(new TextBox(grid.c_str(), width, topLeft, bottomRight, kPageLifetimeSeconds, 1, scrolling));
     if (n > 0) {
         world.add(new TextBox("  CLICK TO BEGIN  ", kPromptCharsPerLine, Vec3(-0.5f, -0.6f, 0), Vec3(0.5f, 0, 0),
                               kPageLifetimeSeconds, 1, 0));

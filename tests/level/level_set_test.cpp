@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "level/level_checker.h"
 #include "objects/gate_key.h"
 #include "objects/homing_mine.h"
 #include "objects/mine.h"
@@ -379,6 +380,63 @@ TEST_F(LevelSetTest, BrokenHeaderGivesALevelWithNoRecords) {
         ASSERT_NE(ship, nullptr);
         EXPECT_EQ(world.activeObjects().size(), 1u);
         EXPECT_EQ(ship->isCurrent, 1);
+    }
+}
+
+// The game and the level checker read a file by the same rules: what the checker passes,
+// the game reads in full, and what the game cannot read, the checker reports.
+TEST_F(LevelSetTest, TheGameAndTheCheckerAgreeOnWhatAFileHolds) {
+    const std::string gate = "Goal\nWayGate\n0 0 10 0 0 0 1 8\n";
+    std::string bigPage = "101 1000\n";
+    for (int i = 0; i < 101; ++i) bigPage += "X\n";
+    struct AgreeCase {
+        const char* name;
+        std::string text;
+        bool gateBuilt;  // the game reads on to the gate
+        int errorLine;   // the checker's first error, or -1 for a clean file
+    };
+    const AgreeCase kCases[] = {
+        {"a level without a page", "0 0\n" + gate, true, -1},
+        {"a level without a page, a comment first", "0 0\n# no words before this one\n" + gate, true, -1},
+        {"a page larger than the game takes", bigPage + gate, false, 1},
+        {"a comment line of the longest length", "1 5\nHELLO\n#" + std::string(125, 'x') + "\n" + gate, true, -1},
+        {"a comment line one longer", "1 5\nHELLO\n#" + std::string(126, 'x') + "\n" + gate, false, 3},
+        {"a page line of width 0 with rows", "1 0\nHELLO\n" + gate, false, 1},
+    };
+    for (const AgreeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        writeLevelFile(1, c.text);
+        YourShip* ship = levels.loadLevel(1, world);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(objectsOf<WayGate>(world).size(), c.gateBuilt ? 1u : 0u);
+        // With its goal read, the level is not finished the moment it starts.
+        EXPECT_EQ(ship->isCurrent, c.gateBuilt ? 0 : 1);
+
+        int firstError = -1;
+        for (const LevelProblem& p : checkLevelText(c.text, false)) {
+            if (p.error && firstError < 0) firstError = p.line;
+        }
+        EXPECT_EQ(firstError, c.errorLine) << formatProblems(c.name, checkLevelText(c.text, false));
+    }
+}
+
+// A level without a page shows only its prompt before its flight; the opening, about and
+// controls pages are nothing without their text, and such a file is refused.
+TEST_F(LevelSetTest, APageOfNoRowsIsALevelsEmptyPageAndNoOtherPage) {
+    writeLevelFile(1, "0 0\nGoal\nWayGate\n0 0 10 0 0 0 1 8\n");
+    levels.showTextPage(1, world);
+    const auto boxes = textBoxes(world);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->text(), "  CLICK TO BEGIN  ");
+    EXPECT_EQ(objectsOf<Stars>(world).size(), 1u);
+
+    for (int page : {0, kAboutPage, kControlsPage}) {
+        SCOPED_TRACE(page);
+        writeLevelFile(page, "0 0\n");
+        world.clear();
+        levels.showTextPage(page, world);
+        EXPECT_TRUE(world.passive().empty());
+        EXPECT_FALSE(checkLevelText("0 0\n", true).empty());
     }
 }
 
