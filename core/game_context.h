@@ -78,6 +78,8 @@ struct GameContext {
     std::unique_ptr<HighScoreTable> highScores;
     std::unique_ptr<LevelSet> levelSet;
     int32_t multisampleMode = 0;
+    // The last frame could not reach the GL context (told on the error line once).
+    bool frameLost = false;
 };
 
 // Program-wide values.

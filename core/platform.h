@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Status codes: what a call that can fail returns.
 constexpr int kNoError = 0;
@@ -90,6 +91,9 @@ public:
     // finished frame.
     virtual bool makeGlCurrent() = 0;
     virtual void swapBuffers() = 0;
+    // The window system's own words for its last failure, taken once (and forgotten);
+    // empty when it gave none.
+    virtual std::string takeWindowSystemError() { return {}; }
 
     // The note synthesiser; null when no allocator can be opened.
     virtual NoteAllocator* openNoteAllocator() = 0;

@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/clock.h"
 #include "core/game_context.h"
@@ -223,7 +224,15 @@ void drawOverlay(GameContext& c, int w, int h) {
 
 void drawFrame(GameContext& c, bool swap) {
     if (c.glContext == nullptr) return;
-    if (!platform().makeGlCurrent()) return;
+    if (!platform().makeGlCurrent()) {
+        // The frame is lost and the error line says why. A context that stays out of
+        // reach is told once, when it goes, not at every frame after.
+        const std::string why = platform().takeWindowSystemError();
+        if (!c.frameLost) reportError(why.empty() ? "cannot make the drawing context current" : why.c_str());
+        c.frameLost = true;
+        return;
+    }
+    c.frameLost = false;
     glClear(GL_COLOR_BUFFER_BIT);
 
     const int W = c.viewWidth;

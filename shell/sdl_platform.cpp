@@ -99,6 +99,13 @@ bool SdlPlatform::makeGlCurrent() {
     return window_ != nullptr && glContext != nullptr && SDL_GL_MakeCurrent(window_, glContext) == 0;
 }
 
+std::string SdlPlatform::takeWindowSystemError() {
+    const char* text = SDL_GetError();
+    std::string taken = text != nullptr ? text : "";
+    SDL_ClearError();
+    return taken;
+}
+
 void SdlPlatform::swapBuffers() {
     if (!makeGlCurrent()) return;
     if (beforeSwap) beforeSwap();

@@ -40,6 +40,7 @@ public:
     bool makeGlCurrent() override;
     // Draws the menu bar and the other ImGui windows over the frame, then shows it.
     void swapBuffers() override;
+    std::string takeWindowSystemError() override;
 
     // The synthesiser comes from whatever source the sound output installed; none
     // until then.

@@ -442,16 +442,35 @@ TEST_F(FrameGl, NothingIsDrawnWithoutAContext) {
     EXPECT_EQ(fake.swaps, 0);
     EXPECT_EQ(pixel(450, 350)[2], 255);
 
+    EXPECT_EQ(errorLine[0], '\0');
+
+    // A context that cannot be made current loses the frame, and the error line and the
+    // debug output say so in the window system's words, once for as long as it lasts.
     context.glContext = &context;
     fake.glAvailable = false;
+    fake.advanceSeconds(3.0);
+    fake.windowSystemError = "the context is gone";
     drawFrame(context, true);
     EXPECT_EQ(fake.swaps, 0);
     EXPECT_EQ(pixel(450, 350)[2], 255);
+    EXPECT_STREQ(errorLine, "Error: the context is gone(at time: 3.0 secs)");
+    ASSERT_EQ(fake.debugLines.size(), 1u);
+    EXPECT_EQ(fake.debugLines[0], errorLine);
+    drawFrame(context, true);
+    EXPECT_EQ(fake.debugLines.size(), 1u);
 
     fake.glAvailable = true;
     drawFrame(context, true);
     EXPECT_EQ(fake.swaps, 1);
     EXPECT_EQ(pixel(450, 350)[2], 0);
+
+    // Lost again later, it is told again; without the window system's words, in the game's.
+    fake.glAvailable = false;
+    drawFrame(context, true);
+    ASSERT_EQ(fake.debugLines.size(), 2u);
+    EXPECT_EQ(std::string(errorLine).rfind("Error: cannot make the drawing context current(at time: ", 0), 0u)
+        << errorLine;
+    errorLine[0] = '\0';
 }
 
 TEST_F(FrameGl, FrameLeavesTheRenderStateAsTheGameExpects) {

@@ -62,6 +62,11 @@ public:
         return glAvailable;
     }
     void swapBuffers() override { ++swaps; }
+    std::string takeWindowSystemError() override {
+        std::string taken;
+        taken.swap(windowSystemError);
+        return taken;
+    }
     NoteAllocator* openNoteAllocator() override { return soundAvailable ? &synth : nullptr; }
     void closeNoteAllocator(NoteAllocator*) override {}
 
@@ -88,6 +93,7 @@ public:
     int redraws = 0;
     bool glAvailable = false;
     int glMakeCurrentCalls = 0;  // each frame drawing asks for the context first
+    std::string windowSystemError;
     int swaps = 0;
     bool soundAvailable = true;
     RecordingNoteAllocator synth;
