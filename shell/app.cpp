@@ -10,6 +10,7 @@
 #include "level/level_set.h"
 #include "persist/preferences.h"
 #include "render/frame.h"
+#include "render/gl_errors.h"
 #include "shell/audio_output.h"
 #include "shell/event_handlers.h"
 #include "shell/gl_context.h"
@@ -72,8 +73,7 @@ int App::start() {
     menuBar = std::make_unique<MenuBar>();
     menuBar->setContents(&menuState, description.window("Keys"));
     platform_.setBeforeSwap([this] { beforeSwap(); });
-    createGameWindow();
-    return 0;
+    return createGameWindow() ? 0 : kExitCannotStart;
 }
 
 void App::startSound() {
@@ -84,26 +84,34 @@ void App::startSound() {
     if (startAudio() != nullptr) platform_.setNoteAllocatorSource(&audioNoteAllocator);
 }
 
-void App::createGameWindow() {
+bool App::createGameWindow() {
     game_ = std::make_unique<GameContext>();
     initGameContext(*game_);
 
+    // Without a window to draw in there is no game, no menu and no way to quit it: the
+    // program says why and ends. The error line holds the window system's words.
     const WindowDescription* main = description.window("MainWindow");
     window_ = createGlWindow(main->title.c_str(), main->width, main->height + menuBar->height(), SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
-        // The program runs on with no game window.
+        printf("Cannot open the game window. %s\n", errorLine);
         game_.reset();
-        return;
+        return false;
     }
     platform_.attachWindow(window_, menuBar->height());
     restoreNormalIcon(window_);
     buildGlContext(platform_, game_.get(), main->width, main->height);
-    if (game_->glContext != nullptr) menuBar->start(window_);
+    if (game_->glContext == nullptr) {
+        printf("Cannot draw in the game window. %s\n", errorLine);
+        game_.reset();
+        return false;
+    }
+    menuBar->start(window_);
     platform_.requestRedraw();
 
     installFrameTimer(*game_);
     nextTick = game_->lastTick;
     readPreferences(*game_);
+    return true;
 }
 
 void App::closeGameWindow() {

@@ -24,7 +24,8 @@ public:
 
     // Everything up to the first tick: the interface description, SDL, the window with
     // its record and GL context, the frame tick and the preferences. 0 when the game can
-    // run, else the exit code (after the one line that says why).
+    // run, else the exit code (after the one line that says why): a game that cannot
+    // open its window or draw in it does not start.
     int start();
     // One pass of the main loop: waits at most maxWaitMs for events (less when a tick is
     // due), handles them, ticks, redraws. False once the program is to end.
@@ -44,7 +45,7 @@ public:
     ContentRect gameArea() const;
 
 private:
-    void createGameWindow();
+    bool createGameWindow();
     void closeGameWindow();
     void startSound();
     void handleEvent(const SDL_Event& event);

@@ -90,9 +90,11 @@ int buildGlContext(SdlPlatform& platform, GameContext* c, int drawingWidth, int 
     SDL_ClearError();
     SDL_GLContext context = SDL_GL_CreateContext(platform.window());
     if (context == nullptr) {
-        // No context: nothing is drawn, the game runs on, and the error line says why.
+        // No context: nothing can be drawn, and the error line says why. The result tells
+        // of attaching and making current, which never came to pass: the caller sees the
+        // missing context itself.
         checkAglError();
-        return -1;
+        return kNoError;
     }
     int result = kNoError;
     SDL_ClearError();

@@ -23,7 +23,9 @@ SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t ex
 
 // Makes the context of the platform's window, makes it current with a swap interval of
 // 1, sets the render state and the fonts, and the view rectangle to the drawing area.
-// Returns the window system's last error code (0 if none), -50 without a record.
+// Returns the window system's last error code from making the context current (0 if
+// none), -50 without a record. When no context can be made at all, the record's glContext
+// stays null and the error line says why; the result is then 0.
 int buildGlContext(SdlPlatform& platform, GameContext* context, int drawingWidth, int drawingHeight);
 
 // Stores the view rectangle and reloads the main projection. -50 before the context exists.

@@ -256,6 +256,28 @@ TEST_F(BitmapFontGl, AFontThatCannotBeReadGivesNoFontAndSaysSo) {
     EXPECT_EQ(rowLength, 0);
 }
 
+// A window that cannot carry a GL context gets none: the error line says why, and the
+// result tells that nothing went wrong while attaching or making current (nothing was).
+TEST(GlContextWindow, AWindowWithoutGlGetsNoContextAndTheErrorLineSaysWhy) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    errorLine[0] = '\0';
+    {
+        SdlPlatform platform;
+        SDL_Window* window = SDL_CreateWindow("no GL", 0, 0, 200, 200, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        platform.attachWindow(window, 0);
+        GameContext c;
+        EXPECT_EQ(buildGlContext(platform, &c, 200, 200), kNoError);
+        EXPECT_EQ(c.glContext, nullptr);
+        EXPECT_EQ(std::string(errorLine).rfind("Error: ", 0), 0u) << errorLine;
+        EXPECT_GT(std::string(errorLine).size(), std::string("Error: (at time: 0.0 secs)").size());
+        EXPECT_EQ(buildGlContext(platform, nullptr, 200, 200), kParameterError);
+        SDL_DestroyWindow(window);
+    }
+    errorLine[0] = '\0';
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // The real window: SDL makes it with the game's pixel attributes and the context is
 // built on it as the game does at start-up.
 TEST(GlContextWindow, TheGameWindowGetsItsContextStateFontsAndViewAndGivesThemBack) {
