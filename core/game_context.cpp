@@ -36,6 +36,18 @@ std::unique_ptr<TextBox> panelLabel(const char* text, int perLine, Vec3 topLeft,
 GameContext::GameContext() = default;
 GameContext::~GameContext() = default;
 
+void makePanelLabels(GameContext& c) {
+    c.gaugeLabelBox = panelLabel("  shots  mines  speed  ", 23, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.radarSideLabel = panelLabel("RADAR (SIDE)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.radarTopLabel = panelLabel("RADAR (TOP)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.radarRearLabel = panelLabel("RADAR (REAR)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
+    c.levelBox = panelLabel("LEVEL 1", 10, Vec3(-0.9f, 0.93f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.livesBox = panelLabel("3 LIVES", 10, Vec3(-0.9f, 0.43f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.scoreBox = panelLabel("0000000", 10, Vec3(-0.9f, -0.07f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.timeBox = panelLabel("0:00", 10, Vec3(-0.9f, -0.57f, 1), Vec3(0.9f, -1.5f, 1), 1);
+    c.creditsBox = panelLabel(kCreditsText, 20, Vec3(-0.9f, 0.77f, 1), Vec3(0.9f, -1.5f, 1), 0);
+}
+
 void initGameContext(GameContext& c) {
     c.fieldOfView = 20.0;
     c.viewWidth = c.viewHeight = 0;
@@ -52,15 +64,7 @@ void initGameContext(GameContext& c) {
     c.world = std::make_unique<World>();
     c.ship = nullptr;
 
-    c.gaugeLabelBox = panelLabel("  shots  mines  speed  ", 23, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-    c.radarSideLabel = panelLabel("RADAR (SIDE)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-    c.radarTopLabel = panelLabel("RADAR (TOP)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-    c.radarRearLabel = panelLabel("RADAR (REAR)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-    c.levelBox = panelLabel("LEVEL 1", 10, Vec3(-0.9f, 0.93f, 1), Vec3(0.9f, -1.5f, 1), 1);
-    c.livesBox = panelLabel("3 LIVES", 10, Vec3(-0.9f, 0.43f, 1), Vec3(0.9f, -1.5f, 1), 1);
-    c.scoreBox = panelLabel("0000000", 10, Vec3(-0.9f, -0.07f, 1), Vec3(0.9f, -1.5f, 1), 1);
-    c.timeBox = panelLabel("0:00", 10, Vec3(-0.9f, -0.57f, 1), Vec3(0.9f, -1.5f, 1), 1);
-    c.creditsBox = panelLabel(kCreditsText, 20, Vec3(-0.9f, 0.77f, 1), Vec3(0.9f, -1.5f, 1), 0);
+    makePanelLabels(c);
 
     c.entryGridBox = nullptr;
     c.radarRange = 128;

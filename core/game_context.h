@@ -87,6 +87,8 @@ struct GameContext {
 extern int32_t skipNextMotion;
 
 void initGameContext(GameContext& context);
+// The fixed labels of the panels as a new window has them (part of initGameContext).
+void makePanelLabels(GameContext& context);
 void frameStep(GameContext& context);
 
 // The maker's and the community's web pages of the credits panel.

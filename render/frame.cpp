@@ -156,7 +156,7 @@ bool drawMessageLine(const char* text, float stampedAt, float red, float green, 
     return age > kMessageSeconds;
 }
 
-void drawOverlay(GameContext& c, int w, int h) {
+void drawOverlayIn(GameContext& c, int w, int h) {
     const GLboolean depthWasOn = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -235,6 +235,29 @@ void drawFrame(GameContext& c, bool swap) {
     c.frameLost = false;
     glClear(GL_COLOR_BUFFER_BIT);
 
+    drawPanels(c);
+    // A window narrower than the panel column leaves no main view to draw into.
+    const ViewRect view = mainViewRect(c);
+    if (view.width > 0 && view.height > 0) {
+        glViewport(view.x, view.y, view.width, view.height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        setMainProjection(c);
+        setCamera(c, false);
+        glDisable(GL_LIGHTING);
+        if (c.world) c.world->draw();
+        drawOverlay(c);
+    }
+
+    if (swap) {
+        platform().swapBuffers();
+    } else {
+        glFlush();
+    }
+}
+
+ViewRect mainViewRect(const GameContext& c) { return ViewRect{0, 0, c.viewWidth - kPanelSize, c.viewHeight}; }
+
+void drawPanels(GameContext& c) {
     const int W = c.viewWidth;
     const int H = c.viewHeight;
     drawRadarPanel(c, W, H);
@@ -243,24 +266,11 @@ void drawFrame(GameContext& c, bool swap) {
     drawCreditsPanel(c, W);
     glEnable(GL_DEPTH_TEST);
     checkGlError();
+}
 
-    // A window narrower than the panel column leaves no main view to draw into.
-    const int w = W - kPanelSize;
-    if (w > 0 && H > 0) {
-        glViewport(0, 0, w, H);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        setMainProjection(c);
-        setCamera(c, false);
-        glDisable(GL_LIGHTING);
-        if (c.world) c.world->draw();
-        drawOverlay(c, w, H);
-    }
-
-    if (swap) {
-        platform().swapBuffers();
-    } else {
-        glFlush();
-    }
+void drawOverlay(GameContext& c) {
+    const ViewRect view = mainViewRect(c);
+    drawOverlayIn(c, view.width, view.height);
 }
 
 void setMainProjection(GameContext& c) {

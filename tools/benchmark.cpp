@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "core/game_context.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
@@ -634,13 +635,6 @@ void addStars(Layer& layer, Stars& s) {
     }
 }
 
-Layer labelLayer() {
-    Layer l;
-    l.blend = 1;
-    l.depthTest = 0;
-    return l;
-}
-
 void matrix(GLenum which, float* out) { glGetFloatv(which, out); }
 
 floorframe::Scene scene(GameContext& c) {
@@ -648,86 +642,24 @@ floorframe::Scene scene(GameContext& c) {
     s.width = c.viewWidth;
     s.height = c.viewHeight;
     World& world = *c.world;
+    const ViewRect view = mainViewRect(c);
+    s.mainViewport[0] = view.x;
+    s.mainViewport[1] = view.y;
+    s.mainViewport[2] = view.width;
+    s.mainViewport[3] = view.height;
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glLoadIdentity();
-    const double R = c.radarRange >= 1 ? double(c.radarRange) : 1.0;
-    glOrtho(-R, R, -R, R, -R, R);
-    matrix(GL_PROJECTION_MATRIX, s.radarProjection);
     setMainProjection(c);
     matrix(GL_PROJECTION_MATRIX, s.mainProjection);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    setCamera(c, true);
-    matrix(GL_MODELVIEW_MATRIX, s.radarCamera);
     setCamera(c, false);
     matrix(GL_MODELVIEW_MATRIX, s.mainCamera);
     glPopMatrix();
-
-    // The radar's points and guide line.
-    s.radarPoints.depthTest = 0;
-    s.radarPoints.pointSize = 3.0f;
-    Batch points = batch(GL_POINTS, GL_FILL, 1, 1, 1);
-    Object* ship = nullptr;
-    Object* target = nullptr;
     const auto& active = world.activeObjects();
-    for (size_t i = active.size(); i-- > 0;) {
-        Object* o = active[i];
-        if (o->category == CategoryShip) ship = o;
-        if (o->isCurrent != 0) target = o;
-        const auto col = radarColor(*o);
-        push(points, o->position());
-        points.rgb.insert(points.rgb.end(), col.begin(), col.begin() + 3);
-    }
-    s.radarPoints.batches.push_back(points);
-    s.radarLine.depthTest = 0;
-    s.radarLine.pointSize = 2.0f;
-    if (ship != nullptr && target != nullptr) {
-        Batch line = batch(GL_LINES, GL_FILL, 0.7f, 0.7f, 0.7f);
-        push(line, ship->position());
-        push(line, target->position());
-        s.radarLine.batches.push_back(line);
-    }
-
-    // The panels' labels.
-    s.radarLabels = labelLayer();
-    s.gaugeLabels = labelLayer();
-    s.statusLabels = labelLayer();
-    s.creditsLabels = labelLayer();
-    const int view = c.ship != nullptr ? c.ship->radarView() : RadarTop;
-    TextBox* radarLabel = view == RadarRear   ? c.radarRearLabel.get()
-                          : view == RadarSide ? c.radarSideLabel.get()
-                                              : c.radarTopLabel.get();
-    if (radarLabel != nullptr) addText(s.radarLabels, *radarLabel);
-    if (c.radarRangeBox) addText(s.radarLabels, *c.radarRangeBox);
-    if (c.gaugeLabelBox) addText(s.gaugeLabels, *c.gaugeLabelBox);
-    for (TextBox* b : {c.levelBox.get(), c.livesBox.get(), c.scoreBox.get(), c.timeBox.get()}) {
-        if (b != nullptr) addText(s.statusLabels, *b);
-    }
-    if (c.creditsBox) addText(s.creditsLabels, *c.creditsBox);
-
-    // The ship's gauges.
-    s.gauges.depthTest = 0;
-    if (c.ship != nullptr) {
-        auto bar = [&](float left, float right, float top, float r, float g, float b) {
-            Batch loop = batch(GL_LINE_LOOP, GL_FILL, r, g, b);
-            for (Vec3 v : {Vec3(left, top, 0), Vec3(left, -0.8f, 0), Vec3(right, -0.8f, 0), Vec3(right, top, 0)}) {
-                push(loop, v);
-            }
-            s.gauges.batches.push_back(loop);
-        };
-        const YourShip& sh = *c.ship;
-        bar(-0.7f, -0.4f, float(std::clamp(sh.currentEnergy(), 0.0, 100.0) * 1.4 / 100.0 - 0.8), 1, 0, 0);
-        Batch mark = batch(GL_LINES, GL_FILL, 1, 0, 0);
-        push(mark, Vec3(-0.7f, -0.66f, 0));
-        push(mark, Vec3(-0.4f, -0.66f, 0));
-        s.gauges.batches.push_back(mark);
-        bar(-0.15f, 0.15f, float(std::clamp(sh.minesLeft(), 0, 10) * 1.4 / 10.0 - 0.8), 0, 0, 1);
-        bar(0.4f, 0.7f, float(sh.currentVelocity().length() / 10.0 * 1.4 - 0.8), 0, 1, 0);
-    }
 
     // The World, a layer for each kind.
     auto layer = [&](const char* name) -> Layer& { return s.world[name]; };
@@ -760,7 +692,6 @@ floorframe::Scene scene(GameContext& c) {
             addText(text, *box);
         }
     }
-    s.sight = c.ship != nullptr && c.state == Playing && c.ship->isInPlay() == 1;
     return s;
 }
 
@@ -816,9 +747,11 @@ std::string censusText(const floorframe::Scene& s) {
 void compareDrawing(GameContext& c, const std::string& name, std::vector<double>* floorOut = nullptr) {
     floorframe::Scene scene = capture::scene(c);
     floorframe::compileAll(scene);
+    const auto panels = [&c] { drawPanels(c); };
+    const auto overlay = [&c] { drawOverlay(c); };
     drawFrame(c, false);
     const auto gamePicture = readFrame();
-    floorframe::draw(scene);
+    floorframe::draw(scene, panels, overlay);
     const auto floorPicture = readFrame();
     const Likeness like = compare(gamePicture, floorPicture);
 
@@ -830,7 +763,7 @@ void compareDrawing(GameContext& c, const std::string& name, std::vector<double>
         drawFrame(c, true);
         const double g = secondsSince(t0) * 1000.0;
         t0 = Clock::now();
-        floorframe::draw(scene);
+        floorframe::draw(scene, panels, overlay);
         glFinish();
         const double f = secondsSince(t0) * 1000.0;
         if (i >= kWarm) {
@@ -925,7 +858,8 @@ bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
         if (!floorframe::save(capture::scene(c), sceneFile)) sceneFile.clear();
     }
     notes.push_back("draw: 900 x 700, swap = glFinish; settings as a new player has them (low detail); the floor "
-                    "draws the same primitives from plain arrays, one display list per kind");
+                    "draws the World's primitives from plain arrays, one display list per kind, between the game's "
+                    "own panels and overlay");
 
     releaseDrawing(c);
     gl.close();
@@ -937,11 +871,8 @@ bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
 // --- 3: the first frame of the real program ----------------------------------------------
 
 std::string besideMe(const char* name) {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return name;
-    path[n] = '\0';
-    return (std::filesystem::path(path).parent_path() / name).string();
+    const std::string& folder = programFolder();
+    return folder.empty() ? std::string(name) : folder + "/" + name;
 }
 
 struct StartRun {
@@ -1153,21 +1084,33 @@ int scriptedGame() {
     return 0;
 }
 
-// The child that only draws the floor, in the same window and context.
+// The child that only draws the floor, in the same window and context, with the panels
+// of a new window around it.
 int floorMemory(const std::string& sceneFile, int frames) {
     floorframe::Scene scene;
     if (!floorframe::load(scene, sceneFile)) return 3;
+    BenchPlatform hands;
+    setPlatform(&hands);
+    GameContext c;
     GlWindow gl;
-    uint32_t bold = 0, plain = 0;
-    if (!gl.open(false, bold, plain)) return 2;
+    if (!gl.open(true, c.boldFontBase, c.plainFontBase)) return 2;
+    c.glContext = gl.context;
+    c.viewWidth = scene.width;
+    c.viewHeight = scene.height;
+    c.fieldOfView = 20.0;
+    c.radarRange = 128;
+    c.world = std::make_unique<World>();
+    makePanelLabels(c);
     floorframe::compileAll(scene);
     for (int i = 0; i < frames; ++i) {
-        floorframe::draw(scene);
+        floorframe::draw(scene, [&c] { drawPanels(c); }, [&c] { drawOverlay(c); });
         SDL_GL_SwapWindow(gl.window);
         SDL_PumpEvents();
     }
     floorframe::releaseAll(scene);
+    releaseDrawing(c);
     gl.close();
+    setPlatform(nullptr);
     return 0;
 }
 

@@ -150,6 +150,24 @@ TEST(YourShip, AZeroTurnKeepsTheRotationAndAFullUndoBecomesExactlyNone) {
     EXPECT_EQ(o.z, 0.0f);
 }
 
+TEST(YourShip, AWholeTurnKeepsAnOrientationThatLooksTheSameWay) {
+    FakePlatform fake;
+    YourShip ship;
+    // From no turn at all, a whole turn composes to w = -1: the sine of the angle float
+    // acos gives for it is tiny but not zero, so the axis comes out finite.
+    ship.turn(AxisAngle{-180.0f, 0.0f, 1.0f, 0.0f});
+    ASSERT_EQ(ship.currentOrientation().angle, 0.0f);
+    ship.turn(AxisAngle{360.0f, 1.0f, 0.0f, 0.0f});
+    const AxisAngle o = ship.currentOrientation();
+    ASSERT_TRUE(std::isfinite(o.angle) && std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z));
+    EXPECT_NEAR(o.angle, 360.0f, 1e-3);
+    ship.update(0.0);
+    const Vec3 back = ship.currentBackAxis();
+    EXPECT_NEAR(back.x, 0.0f, 1e-5);
+    EXPECT_NEAR(back.y, 0.0f, 1e-5);
+    EXPECT_NEAR(back.z, 1.0f, 1e-5);
+}
+
 TEST(YourShip, ManySmallTurnsNeverLoseTheOrientation) {
     FakePlatform fake;
     YourShip ship;

@@ -54,7 +54,7 @@ protected:
         context.state = Menu;
         context.world = std::make_unique<World>();
         context.boldFontBase = fontBase;
-        makePanelLabels();
+        makePanelLabels(context);
     }
 
     void TearDown() override {
@@ -103,23 +103,6 @@ protected:
             glBitmap(kGlyphWidth, kGlyphHeight, 0, 0, kGlyphAdvance, 0, rows);
             glEndList();
         }
-    }
-
-    // The panel labels a new window has.
-    void makePanelLabels() {
-        auto label = [](const char* text, int perLine, Vec3 topLeft, Vec3 bottomRight, int screenSpace) {
-            return std::make_unique<TextBox>(text, perLine, topLeft, bottomRight, 86400.0, screenSpace, 0);
-        };
-        context.gaugeLabelBox = label("  shots  mines  speed  ", 23, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-        context.radarSideLabel = label("RADAR (SIDE)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-        context.radarTopLabel = label("RADAR (TOP)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-        context.radarRearLabel = label("RADAR (REAR)", 20, Vec3(-0.9f, 0.9f, 1), Vec3(0.9f, -1, 1), 1);
-        context.levelBox = label("LEVEL 1", 10, Vec3(-0.9f, 0.93f, 1), Vec3(0.9f, -1.5f, 1), 1);
-        context.livesBox = label("3 LIVES", 10, Vec3(-0.9f, 0.43f, 1), Vec3(0.9f, -1.5f, 1), 1);
-        context.scoreBox = label("0000000", 10, Vec3(-0.9f, -0.07f, 1), Vec3(0.9f, -1.5f, 1), 1);
-        context.timeBox = label("0:00", 10, Vec3(-0.9f, -0.57f, 1), Vec3(0.9f, -1.5f, 1), 1);
-        context.creditsBox = label("QUELLEN.EXAMPLE.COM                      forum.example.org", 20,
-                                   Vec3(-0.9f, 0.77f, 1), Vec3(0.9f, -1.5f, 1), 0);
     }
 
     YourShip& addShip() {
