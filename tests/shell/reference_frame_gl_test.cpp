@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/game_flow.h"
@@ -36,22 +37,35 @@ std::string referencePath(const std::string& name) {
 
 class ReferenceFrame : public ::testing::Test {
 protected:
+    static constexpr int kStartAttempts = 20;
+
     void SetUp() override {
-        errorLine[0] = '\0';
         settings = Settings{};
-        ASSERT_EQ(app.start(), 0);
-        ASSERT_NE(app.game(), nullptr);
-        ASSERT_NE(app.game()->glContext, nullptr);
-        // No tick: only the scenes below move the World.
-        app.sendCommand(kCommandTimer);
-        ASSERT_TRUE(app.step(0));
-        for (int i = 0; i < 50; ++i) {
-            const int swaps = app.sdlPlatform().swapCount();
-            app.step(20);
-            if (app.sdlPlatform().swapCount() == swaps) break;
+        // The pictures are those of the game's X11 window. A busy X server now and then
+        // turns a connection away, and SDL would then quietly draw off screen, into
+        // buffers of another depth: such a start is tried again.
+        for (int attempt = 0; attempt < kStartAttempts && app == nullptr; ++attempt) {
+            errorLine[0] = '\0';
+            app = std::make_unique<App>();
+            if (app->start() != 0) {
+                app.reset();
+                SDL_Delay(100);
+            }
         }
-        ASSERT_EQ(app.game()->viewWidth, kGameWidth);
-        ASSERT_EQ(app.game()->viewHeight, kGameHeight);
+        ASSERT_NE(app, nullptr) << "the game never got its X11 window";
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        ASSERT_NE(app->game(), nullptr);
+        ASSERT_NE(app->game()->glContext, nullptr);
+        // No tick: only the scenes below move the World.
+        app->sendCommand(kCommandTimer);
+        ASSERT_TRUE(app->step(0));
+        for (int i = 0; i < 50; ++i) {
+            const int swaps = app->sdlPlatform().swapCount();
+            app->step(20);
+            if (app->sdlPlatform().swapCount() == swaps) break;
+        }
+        ASSERT_EQ(app->game()->viewWidth, kGameWidth);
+        ASSERT_EQ(app->game()->viewHeight, kGameHeight);
         lastShownSeconds = 0;
         lastShownScore = 0;
     }
@@ -68,11 +82,11 @@ protected:
     // Draws the scene, takes the game area's picture and compares it with the reference
     // of that name (or writes the reference when asked to renew it).
     void expectReference(const std::string& name) {
-        GameContext& c = *app.game();
+        GameContext& c = *app->game();
         ASSERT_EQ(errorLine[0], '\0') << errorLine;
         // Turrets draw their spokes at random angles: the same ones every time.
         srandom(11);
-        SDL_Surface* window = app.captureWindow();
+        SDL_Surface* window = app->captureWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->w, c.viewWidth);
         ASSERT_GE(window->h, kGameHeight);
@@ -118,11 +132,12 @@ protected:
     }
 
     ScopedEnv noAudio{"SDL_AUDIODRIVER", "none"};
-    App app;
+    ScopedEnv onTheDisplay{"SDL_VIDEODRIVER", "x11"};
+    std::unique_ptr<App> app;
 };
 
 TEST_F(ReferenceFrame, MainMenu) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     c.world->clear();
     srandom(3);
     showMainMenu(c);
@@ -131,7 +146,7 @@ TEST_F(ReferenceFrame, MainMenu) {
 }
 
 TEST_F(ReferenceFrame, AboutPageScrolling) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     srandom(4);
     c.levelSet->showTextPage(kAboutPage, *c.world);
     c.state = ShowingScreen;
@@ -140,7 +155,7 @@ TEST_F(ReferenceFrame, AboutPageScrolling) {
 }
 
 TEST_F(ReferenceFrame, LevelPage) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     srandom(5);
     c.level = 3;
     showLevelPage(c);
@@ -151,7 +166,7 @@ TEST_F(ReferenceFrame, LevelPage) {
 // A crowded level in flight: gates, keys, mines, homing mines and turrets, a shot and a
 // dropped mine on their way, the radar zoomed in and the sight over the main view.
 TEST_F(ReferenceFrame, FlyingLevel15) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     srandom(6);
     c.level = 15;
     c.score = 12340;
@@ -165,13 +180,13 @@ TEST_F(ReferenceFrame, FlyingLevel15) {
     stepWorld(c, 40, 1.0 / 128.0);
     c.ship->setVelocity(Vec3(0.5f, 0.2f, 4.0f));
     stepWorld(c, 300, 1.0 / 128.0);
-    handleKey(c, GameKey::Down, app.gameArea());
-    handleKey(c, GameKey::Down, app.gameArea());
+    handleKey(c, GameKey::Down, app->gameArea());
+    handleKey(c, GameKey::Down, app->gameArea());
     expectReference("flying_level15");
 }
 
 TEST_F(ReferenceFrame, FlyingInHighDetailWithTheSideRadar) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     settings.highDetail = 1;
     srandom(7);
     c.level = 13;
@@ -180,12 +195,12 @@ TEST_F(ReferenceFrame, FlyingInHighDetailWithTheSideRadar) {
     c.ship->nextRadarView();
     c.ship->setVelocity(Vec3(0.0f, 0.0f, 6.0f));
     stepWorld(c, 500, 1.0 / 128.0);
-    handleKey(c, GameKey::Up, app.gameArea());
+    handleKey(c, GameKey::Up, app->gameArea());
     expectReference("flying_high_detail");
 }
 
 TEST_F(ReferenceFrame, WreckWithItsDebris) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     srandom(8);
     c.level = 7;
     startLevel(c);
@@ -197,7 +212,7 @@ TEST_F(ReferenceFrame, WreckWithItsDebris) {
 }
 
 TEST_F(ReferenceFrame, PausedLevel) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     srandom(9);
     c.level = 11;
     startLevel(c);
@@ -208,11 +223,11 @@ TEST_F(ReferenceFrame, PausedLevel) {
 }
 
 TEST_F(ReferenceFrame, NameEntryWithTwoLetters) {
-    GameContext& c = *app.game();
+    GameContext& c = *app->game();
     c.score = 99999;
     beginNameEntry(c);
     ASSERT_EQ(c.state, EnteringName);
-    const ContentRect area = app.gameArea();
+    const ContentRect area = app->gameArea();
     // The first two places of the grid's top row: A and B.
     handleNameEntryClick(c, 70.0f, 290.0f, area);
     handleNameEntryClick(c, 150.0f, 290.0f, area);
