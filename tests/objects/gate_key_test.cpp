@@ -26,7 +26,8 @@ TEST(GateKey, PutsItsGateIntoItsRestStateSilentlyWhenBuilt) {
     GateKey opening(-5, 0, 0, 0.5f, &gate, 2.0, 0);
     EXPECT_EQ(gate.isLocked(), 0);
     EXPECT_EQ(soundsOf(fake, GateLockedSound), 0);
-    EXPECT_EQ(locking.collidesWith, CategoryShip | CategoryBullet | CategoryMine | CategoryHomingMine);
+    // Ships 2, bullets 4, mines 8 and homing mines 16.
+    EXPECT_EQ(locking.collidesWith, 30);
     EXPECT_DOUBLE_EQ(locking.radius(), 0.5);
 }
 

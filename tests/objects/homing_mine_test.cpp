@@ -54,7 +54,8 @@ TEST(HomingMine, WakesWhenTheShipComesWithinTenUnitsAndMovesFromTheNextUpdate) {
         world.update(kStep);
         EXPECT_EQ(mine->huntState(), c.wakes ? 1 : 2);
         EXPECT_EQ(mine->position(), Vec3(0, 0, 0));
-        EXPECT_EQ(mine->collidesWith, c.wakes ? CategoryShip | CategoryMine | CategoryHomingMine : CategoryShip);
+        // Awake it meets ships 2, mines 8 and homing mines 16; asleep only ships.
+        EXPECT_EQ(mine->collidesWith, c.wakes ? 26 : 2);
         EXPECT_EQ(soundsOf(fake, HomingBeep), c.wakes ? 1 : 0);
         if (c.wakes) {
             ASSERT_NE(mine->beepSound(), nullptr);

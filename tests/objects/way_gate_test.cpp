@@ -152,7 +152,8 @@ TEST(WayGate, FewerThanOneSideIsDrawnWithOne) {
 TEST(WayGate, IsCollisionTestedAgainstShipsBulletsAndHomingMinesAndReachesItsOuterEdge) {
     WayGate gate(0, 0, 0, 0, 0, 0, 2.0, 8);
     EXPECT_EQ(gate.category, CategoryWayGate);
-    EXPECT_EQ(gate.collidesWith, CategoryShip | CategoryBullet | CategoryHomingMine);
+    // Ships 2, bullets 4 and homing mines 16.
+    EXPECT_EQ(gate.collidesWith, 22);
     EXPECT_DOUBLE_EQ(gate.radius(), 2.2);
     EXPECT_EQ(gate.update(kStep), UpdateKeep);
 }
