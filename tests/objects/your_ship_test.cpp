@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -474,10 +475,27 @@ TEST(YourShip, FinishedLevelMusicThatRetiredIsStoppedHarmlessly) {
     for (int i = 0; i < 64; ++i) world.update(kStep);
     ASSERT_TRUE(world.passive().empty());
     ASSERT_EQ(world.retired().size(), 1u);
+    ASSERT_FALSE(music->isStopped());
+    ASSERT_TRUE(music->hasChannel());
+    const NoteChannel tuneChannel = fake.synth.instrumentOf.begin()->first;
+    auto callsOnTheTune = [&] {
+        size_t n = 0;
+        for (const NoteEvent& e : fake.synth.notes) n += e.channel == tuneChannel ? 1 : 0;
+        return n;
+    };
+    const size_t callsBefore = callsOnTheTune();
     ship->hit();
     EXPECT_EQ(ship->currentLevelMusic(), nullptr);
-    world.update(kStep);
-    EXPECT_EQ(ship->isAlive(), 0);
+    // The stop reaches the finished tune, which the World still keeps: it stays retired,
+    // silent and with its channel until the World is cleared.
+    EXPECT_TRUE(music->isStopped());
+    for (int i = 0; i < 64; ++i) world.update(kStep);
+    ASSERT_EQ(world.retired().size(), 1u);
+    EXPECT_EQ(world.retired()[0], music);
+    EXPECT_EQ(callsOnTheTune(), callsBefore);
+    EXPECT_EQ(fake.synth.live.count(tuneChannel), 1u);
+    world.clear();
+    EXPECT_EQ(std::count(fake.synth.disposed.begin(), fake.synth.disposed.end(), tuneChannel), 1);
 }
 
 TEST(YourShip, LevelMusicThatEndedByItselfIsNeverTouchedAfterItsEnd) {
