@@ -299,8 +299,12 @@ TEST_F(MusicTest, EveryCueIsAPassiveEffectThatOpensWithARest) {
         EXPECT_EQ(m->category, CategoryPassive) << cue->name;
         EXPECT_EQ(m->collidesWith, 0) << cue->name;
         EXPECT_EQ(fake.synth.instrumentOf[channel], cue->instrument) << cue->name;
+        EXPECT_EQ(m->cue(), cue) << cue->name;
         ++channel;
     }
+    // A level's music is made from the level's own notes, not from a cue.
+    const int tune[] = {0, 1, 60, 1};
+    EXPECT_EQ(Music(tune, 4, 0, 0, 1, 0).cue(), nullptr);
 }
 
 }  // namespace
