@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <SDL_syswm.h>
@@ -96,7 +97,9 @@ WindowIcon iconOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        ADD_FAILURE() << "the window is not on an X display: " << SDL_GetError();
+        const char* driver = SDL_GetCurrentVideoDriver();
+        ADD_FAILURE() << "the window is not on an X display (video driver " << (driver != nullptr ? driver : "none")
+                      << "): " << SDL_GetError();
         return icon;
     }
     Display* display = info.info.x11.display;
@@ -124,7 +127,32 @@ WindowIcon iconOf(SDL_Window* window) {
     return icon;
 }
 
-TEST_F(TaskbarPictureGl, TheWindowTakesThePictureAndItsOwnIconBack) {
+bool onX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+// The window's icon can only be seen on the X display. A busy X server now and then turns
+// a connection away, and SDL then quietly opens its window off screen, where it has no
+// icon: such a window is closed and opened again on the display.
+class TaskbarIconGl : public GlFixture {
+protected:
+    static constexpr int kAttempts = 20;
+
+    void SetUp() override {
+        for (int attempt = 1;; ++attempt) {
+            GlFixture::SetUp();
+            if (HasFatalFailure() || onX11() || attempt == kAttempts) return;
+            GlFixture::TearDown();
+            context = nullptr;
+            window = nullptr;
+            SDL_Delay(20);
+        }
+    }
+};
+
+TEST_F(TaskbarIconGl, TheWindowTakesThePictureAndItsOwnIconBack) {
+    ASSERT_TRUE(onX11()) << "no window on the X display after " << kAttempts << " attempts";
     // Green, with red over the top right quarter and blue along the bottom of the left half.
     glClearColor(0, 1, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
