@@ -61,8 +61,11 @@ constexpr double kDurationUnitsPerSecond = 60.0;
 
 }  // namespace
 
-Music* makeSound(const SoundCue& cue) {
-    return new Music(cue.notes, cue.noteCount, cue.mode, cue.loopParam, cue.instrument, cue.isEffect);
+Music* makeSound(const SoundCue& cue) { return new Music(cue); }
+
+Music::Music(const SoundCue& cue)
+    : Music(cue.notes, cue.noteCount, cue.mode, cue.loopParam, cue.instrument, cue.isEffect) {
+    cue_ = &cue;
 }
 
 Music::Music(const int* notes_, int noteCount_, int mode, int loopParam, int instrument, int isEffect_)

@@ -9,9 +9,12 @@
 #include "core/platform.h"
 #include "world/object.h"
 
+struct SoundCue;
+
 class Music : public Object {
 public:
     Music(const int* notes, int noteCount, int mode, int loopParam, int instrument, int isEffect);
+    explicit Music(const SoundCue& cue);
     ~Music() override;
 
     int update(double dt) override;
@@ -20,6 +23,8 @@ public:
     bool isStopped() const { return stopped != 0; }
     bool hasChannel() const { return allocator != nullptr && channel != kNoChannel; }
     int passesPlayed() const { return passes; }
+    // The cue the sound was made from; a level's music has none.
+    const SoundCue* cue() const { return cue_; }
 
 private:
     int shift() const;
@@ -40,6 +45,7 @@ private:
     NoteAllocator* allocator = nullptr;
     NoteChannel channel = kNoChannel;
     NoteRequest request;
+    const SoundCue* cue_ = nullptr;
 };
 
 // Every sound cue of the game, as data.

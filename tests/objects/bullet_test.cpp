@@ -29,7 +29,8 @@ BulletStart at(Vec3 p, Vec3 v = Vec3(0, 0, 0)) { return BulletStart{p.x, p.y, p.
 TEST(Bullet, FliesStraightAndIsDestroyedOnceOlderThanTenSeconds) {
     Bullet b(at(Vec3(1, 0, 0), Vec3(0, 2, 0)), nullptr);
     EXPECT_EQ(b.category, CategoryBullet);
-    EXPECT_EQ(b.collidesWith, CategoryShip | CategoryMine | CategoryHomingMine);
+    // Ships 2, mines 8 and homing mines 16.
+    EXPECT_EQ(b.collidesWith, 26);
     for (int i = 0; i < 20; ++i) ASSERT_EQ(b.update(0.5), UpdateKeep) << i;
     // Exactly 10 s is not yet too old.
     EXPECT_DOUBLE_EQ(b.ageSeconds(), 10.0);

@@ -6,15 +6,15 @@
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/probe_object.h"
+#include "tests/support/sounds.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 128;
 
-int soundsOf(const FakePlatform& fake, const SoundCue& cue) {
-    int n = 0;
-    for (const auto& [channel, instrument] : fake.synth.instrumentOf) n += instrument == cue.instrument;
-    return n;
+// The sounds made from the cue that the gate and its key have spawned.
+int soundsOf(const WayGate& gate, const GateKey& key, const SoundCue& cue) {
+    return soundsOf(gate.spawnQueue, cue) + soundsOf(key.spawnQueue, cue);
 }
 
 TEST(GateKey, PutsItsGateIntoItsRestStateSilentlyWhenBuilt) {
@@ -25,8 +25,10 @@ TEST(GateKey, PutsItsGateIntoItsRestStateSilentlyWhenBuilt) {
     EXPECT_TRUE(locking.isCharged());
     GateKey opening(-5, 0, 0, 0.5f, &gate, 2.0, 0);
     EXPECT_EQ(gate.isLocked(), 0);
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), 0);
-    EXPECT_EQ(locking.collidesWith, CategoryShip | CategoryBullet | CategoryMine | CategoryHomingMine);
+    // Silently: no sound at all.
+    EXPECT_TRUE(fake.synth.instrumentOf.empty());
+    // Ships 2, bullets 4, mines 8 and homing mines 16.
+    EXPECT_EQ(locking.collidesWith, 30);
     EXPECT_DOUBLE_EQ(locking.radius(), 0.5);
 }
 
@@ -38,7 +40,7 @@ TEST(GateKey, ATouchUnlocksTheGateUntilDurationSecondsAfterTheLastContact) {
     key.update(kStep);
     Probe ship(CategoryShip, Vec3(5.5f, 0, 0), 0.1);
     EXPECT_EQ(key.collide(ship), NoHit);
-    EXPECT_EQ(soundsOf(fake, GateKeyTouchedSound), 1);
+    EXPECT_EQ(soundsOf(gate, key, GateKeyTouchedSound), 1);
     EXPECT_EQ(gate.isLocked(), 0);
     EXPECT_FALSE(key.isCharged());
 
@@ -52,11 +54,11 @@ TEST(GateKey, ATouchUnlocksTheGateUntilDurationSecondsAfterTheLastContact) {
     key.update(kStep);
     EXPECT_EQ(gate.isLocked(), 1);
     EXPECT_TRUE(key.isCharged());
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), 1);
+    EXPECT_EQ(soundsOf(gate, key, GateLockedSound), 1);
     // At rest the gate is already locked: no further chimes.
     for (int i = 0; i < 10; ++i) key.update(kStep);
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), 1);
-    EXPECT_EQ(soundsOf(fake, GateKeyTouchedSound), 1);
+    EXPECT_EQ(soundsOf(gate, key, GateLockedSound), 1);
+    EXPECT_EQ(soundsOf(gate, key, GateKeyTouchedSound), 1);
 }
 
 TEST(GateKey, AShotLocksAnOpenGateAndFliesOnUnharmed) {
@@ -67,8 +69,8 @@ TEST(GateKey, AShotLocksAnOpenGateAndFliesOnUnharmed) {
     Probe shot(CategoryBullet, Vec3(0, 5.3f, 0.3f), 0.02);
     EXPECT_EQ(key.collide(shot), NoHit);
     EXPECT_EQ(gate.isLocked(), 1);
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), 1);
-    EXPECT_EQ(soundsOf(fake, GateKeyTouchedSound), 1);
+    EXPECT_EQ(soundsOf(gate, key, GateLockedSound), 1);
+    EXPECT_EQ(soundsOf(gate, key, GateKeyTouchedSound), 1);
     EXPECT_EQ(shot.hits, 0);
 }
 
@@ -80,7 +82,7 @@ TEST(GateKey, TouchingARechargingKeyOnlyRestartsItsTimer) {
     key.collide(mine);
     key.update(0.75);
     key.collide(mine);
-    EXPECT_EQ(soundsOf(fake, GateKeyTouchedSound), 1);
+    EXPECT_EQ(soundsOf(gate, key, GateKeyTouchedSound), 1);
     EXPECT_EQ(gate.isLocked(), 0);
     mine.at = Vec3(0, 0, 9);
     // Counted from the second touch, not the first.
@@ -130,8 +132,8 @@ TEST(GateKey, WithNoDurationItFlipsTheGateAtEveryStepOfAContact) {
         key.update(kStep);
         EXPECT_EQ(gate.isLocked(), 0);
     }
-    EXPECT_EQ(soundsOf(fake, GateKeyTouchedSound), kSteps);
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), kSteps);
+    EXPECT_EQ(soundsOf(gate, key, GateKeyTouchedSound), kSteps);
+    EXPECT_EQ(soundsOf(gate, key, GateLockedSound), kSteps);
 }
 
 }  // namespace

@@ -10,17 +10,12 @@
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/probe_object.h"
+#include "tests/support/sounds.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 128;
-
-int soundsOf(const FakePlatform& fake, const SoundCue& cue) {
-    int n = 0;
-    for (const auto& [channel, instrument] : fake.synth.instrumentOf) n += instrument == cue.instrument;
-    return n;
-}
 
 template <typename T>
 int countIn(const ObjectView& list) {
@@ -54,8 +49,9 @@ TEST(HomingMine, WakesWhenTheShipComesWithinTenUnitsAndMovesFromTheNextUpdate) {
         world.update(kStep);
         EXPECT_EQ(mine->huntState(), c.wakes ? 1 : 2);
         EXPECT_EQ(mine->position(), Vec3(0, 0, 0));
-        EXPECT_EQ(mine->collidesWith, c.wakes ? CategoryShip | CategoryMine | CategoryHomingMine : CategoryShip);
-        EXPECT_EQ(soundsOf(fake, HomingBeep), c.wakes ? 1 : 0);
+        // Awake it meets ships 2, mines 8 and homing mines 16; asleep only ships.
+        EXPECT_EQ(mine->collidesWith, c.wakes ? 26 : 2);
+        EXPECT_EQ(soundsOf(mine->spawnQueue, HomingBeep), c.wakes ? 1 : 0);
         if (c.wakes) {
             ASSERT_NE(mine->beepSound(), nullptr);
             ASSERT_EQ(mine->spawnQueue.size(), 1u);
@@ -68,7 +64,7 @@ TEST(HomingMine, WakesWhenTheShipComesWithinTenUnitsAndMovesFromTheNextUpdate) {
         EXPECT_EQ(mine->position().y, 0.0f);
         // A second waking would start a second beep.
         mine->wake();
-        EXPECT_EQ(soundsOf(fake, HomingBeep), 1);
+        EXPECT_EQ(soundsOf(mine->spawnQueue, HomingBeep) + soundsOf(world.passive(), HomingBeep), 1);
     }
 }
 
@@ -172,7 +168,7 @@ TEST(HomingMine, ContactTestWakesOnTheShipAndReportsTouches) {
         EXPECT_EQ(mine.collide(other), c.result);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
         EXPECT_EQ(mine.huntState(), c.awake || c.wakes ? 1 : 2);
-        EXPECT_EQ(soundsOf(fake, HomingBeep), c.awake || c.wakes ? 1 : 0);
+        EXPECT_EQ(soundsOf(mine.spawnQueue, HomingBeep), c.awake || c.wakes ? 1 : 0);
         // The contact test reports; only hit acts.
         EXPECT_EQ(other.hits, 0);
     }
@@ -193,7 +189,7 @@ TEST(HomingMine, TouchingItsTargetPrintsDestroyedTargetAndBothExplode) {
     EXPECT_EQ(ship->hits, 1);
     EXPECT_EQ(mine->huntState(), 0);
     EXPECT_TRUE(mine->beepSound()->isStopped());
-    EXPECT_EQ(soundsOf(fake, HomingMineExplodedSound), 1);
+    EXPECT_EQ(soundsOf(mine->spawnQueue, HomingMineExplodedSound), 1);
     world.update(kStep);
     EXPECT_EQ(countIn<HomingMine>(world.activeObjects()), 0);
     EXPECT_EQ(countIn<Fragment>(world.passive()), 8);
@@ -216,7 +212,8 @@ TEST(HomingMine, TwoAwakeHomingMinesTouchingBothExplodeOnce) {
     EXPECT_EQ(first->huntState(), 0);
     EXPECT_EQ(second->huntState(), 0);
     // Each tests the other, but each explodes only once.
-    EXPECT_EQ(soundsOf(fake, HomingMineExplodedSound), 2);
+    EXPECT_EQ(soundsOf(first->spawnQueue, HomingMineExplodedSound), 1);
+    EXPECT_EQ(soundsOf(second->spawnQueue, HomingMineExplodedSound), 1);
     world.update(kStep);
     EXPECT_EQ(countIn<HomingMine>(world.activeObjects()), 0);
     EXPECT_EQ(countIn<Fragment>(world.passive()), 16);
@@ -235,8 +232,8 @@ TEST(HomingMine, AShotDormantMineExplodesAndPassesTheCourseOnOnce) {
     EXPECT_EQ(mine.huntState(), 0);
     EXPECT_EQ(mine.isCurrent, 0);
     EXPECT_EQ(following.activations, 1);
-    EXPECT_EQ(soundsOf(fake, HomingMineExplodedSound), 1);
-    EXPECT_EQ(soundsOf(fake, HomingBeep), 0);
+    EXPECT_EQ(soundsOf(mine.spawnQueue, HomingMineExplodedSound), 1);
+    EXPECT_EQ(soundsOf(mine.spawnQueue, HomingBeep), 0);
     EXPECT_EQ(countIn<Fragment>(mine.spawnQueue), 8);
     for (const auto& o : mine.spawnQueue) {
         if (dynamic_cast<Fragment*>(o.get()) != nullptr) {

@@ -11,17 +11,12 @@
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/probe_object.h"
+#include "tests/support/sounds.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 128;
-
-int explosionSounds(const FakePlatform& fake) {
-    int n = 0;
-    for (const auto& [channel, instrument] : fake.synth.instrumentOf) n += instrument == MineExplodedSound.instrument;
-    return n;
-}
 
 template <typename T>
 int countIn(const ObjectView& list) {
@@ -92,14 +87,14 @@ TEST(Mine, AShotMineExplodesTwiceOneStepApart) {
     world.add(new Bullet(BulletStart{0.03f, 0, 0, 0, 0, 0}, nullptr));
     world.update(kStep);
     // The first explosion waits in the mine's queue; the mine is still there.
-    EXPECT_EQ(explosionSounds(fake), 1);
+    EXPECT_EQ(soundsOf(mine->spawnQueue, MineExplodedSound), 1);
     EXPECT_EQ(mine->spawnQueue.size(), 9u);
     EXPECT_TRUE(contains(world.activeObjects(), mine));
     world.update(kStep);
-    EXPECT_EQ(explosionSounds(fake), 2);
     EXPECT_FALSE(contains(world.activeObjects(), mine));
     EXPECT_EQ(countIn<Fragment>(world.passive()), 16);
     EXPECT_EQ(countIn<Music>(world.passive()), 2);
+    EXPECT_EQ(soundsOf(world.passive(), MineExplodedSound), 2);
 }
 
 TEST(Mine, ALevelMineDoesNotTimeOut) {
@@ -122,10 +117,10 @@ TEST(Mine, ADroppedMineExplodesByItselfThirtySecondsLater) {
     // Added during the first step, the mine is first updated in the second.
     for (int i = 0; i < 60; ++i) world.update(0.5);
     EXPECT_TRUE(contains(world.activeObjects(), mine));
-    EXPECT_EQ(explosionSounds(fake), 0);
+    EXPECT_EQ(soundsOf(world.passive(), MineExplodedSound), 0);
     world.update(0.5);
     EXPECT_FALSE(contains(world.activeObjects(), mine));
-    EXPECT_EQ(explosionSounds(fake), 1);
+    EXPECT_EQ(soundsOf(world.passive(), MineExplodedSound), 1);
     EXPECT_EQ(countIn<Fragment>(world.passive()), 8);
 }
 

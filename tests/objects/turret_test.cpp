@@ -11,16 +11,11 @@
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/probe_object.h"
+#include "tests/support/sounds.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 128;
-
-int soundsOf(const FakePlatform& fake, const SoundCue& cue) {
-    int n = 0;
-    for (const auto& [channel, instrument] : fake.synth.instrumentOf) n += instrument == cue.instrument;
-    return n;
-}
 
 // Steps a turret as the World would and keeps what it spawns, with the step it came in.
 struct TurretRun {
@@ -45,6 +40,11 @@ struct TurretRun {
             if (auto* t = dynamic_cast<T*>(s.object.get())) found.push_back(t);
         }
         return found;
+    }
+    int sounds(const SoundCue& cue) const {
+        int n = 0;
+        for (const auto& s : spawned) n += isSoundOf(s.object.get(), cue) ? 1 : 0;
+        return n;
     }
     template <typename T>
     std::vector<int> stepsOf() const {
@@ -89,7 +89,7 @@ TEST(Turret, AShooterFiresAtTheShipStrictlyMoreThanAnIntervalApart) {
     const int spacing = static_cast<int>(std::floor(0.5 / kStep)) + 1;
     EXPECT_EQ(shots[0], spacing);
     for (size_t i = 1; i < shots.size(); ++i) EXPECT_EQ(shots[i] - shots[i - 1], spacing) << i;
-    EXPECT_EQ(soundsOf(fake, TurretShotSound), static_cast<int>(shots.size()));
+    EXPECT_EQ(run.sounds(TurretShotSound), static_cast<int>(shots.size()));
     for (Bullet* bullet : run.all<Bullet>()) {
         EXPECT_EQ(bullet->shooter(), nullptr);
         EXPECT_EQ(bullet->position(), Vec3(1, 2, 2));
@@ -139,9 +139,10 @@ TEST(Turret, ALauncherLaunchesOneAwakeMinePerWholeOrPartPowerLeft) {
         run.steps(5 * 128);
         const auto mines = run.all<HomingMine>();
         EXPECT_EQ(mines.size(), c.launches);
-        EXPECT_EQ(soundsOf(fake, TurretLaunchSound), static_cast<int>(c.launches));
-        EXPECT_EQ(soundsOf(fake, HomingBeep), static_cast<int>(c.launches));
+        EXPECT_EQ(run.sounds(TurretLaunchSound), static_cast<int>(c.launches));
         for (HomingMine* mine : mines) {
+            // Each mine leaves awake, its beep waiting to be spawned.
+            EXPECT_EQ(soundsOf(mine->spawnQueue, HomingBeep), 1);
             EXPECT_EQ(mine->huntState(), 1);
             EXPECT_EQ(mine->isCurrent, 0);
             EXPECT_EQ(mine->position(), Vec3(0, 0, 0));

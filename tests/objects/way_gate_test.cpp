@@ -7,17 +7,12 @@
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/probe_object.h"
+#include "tests/support/sounds.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 128;
-
-int soundsOf(const FakePlatform& fake, const SoundCue& cue) {
-    int n = 0;
-    for (const auto& [channel, instrument] : fake.synth.instrumentOf) n += instrument == cue.instrument;
-    return n;
-}
 
 TEST(WayGate, AxisTurnsByXThenYThenZAboutTheWorldAxes) {
     struct AxisCase {
@@ -85,7 +80,7 @@ TEST(WayGate, ContactAndPassingTest) {
         EXPECT_EQ(gate.collide(other), c.result);
         EXPECT_EQ(gate.isCurrent, c.current && !c.passes ? 1 : 0);
         EXPECT_EQ(following.activations, c.passes ? 1 : 0);
-        EXPECT_EQ(soundsOf(fake, GatePassedSound), c.passes ? 1 : 0);
+        EXPECT_EQ(soundsOf(gate.spawnQueue, GatePassedSound), c.passes ? 1 : 0);
         EXPECT_EQ(gate.spawnQueue.size(), c.passes ? 1u : 0u);
     }
 }
@@ -109,13 +104,14 @@ TEST(WayGate, TheShipPassingTheCurrentGateActivatesTheNextInTheSameStep) {
         ++steps;
         if (!gate->isCurrent) {
             EXPECT_EQ(second->isCurrent, 1);
-            EXPECT_EQ(soundsOf(fake, GatePassedSound), 1);
+            EXPECT_EQ(soundsOf(gate->spawnQueue, GatePassedSound), 1);
         }
     }
     EXPECT_EQ(gate->isCurrent, 0);
     EXPECT_LT(steps, 128);
     for (int i = 0; i < 128; ++i) world.update(kStep);
-    EXPECT_EQ(soundsOf(fake, GatePassedSound), 1);
+    // No sound was made besides that chime.
+    EXPECT_EQ(fake.synth.instrumentOf.size(), 1u);
     EXPECT_EQ(ship->hits, 0);
     EXPECT_EQ(second->isCurrent, 1);
 }
@@ -128,15 +124,15 @@ TEST(WayGate, LockChimesOnlyOnceTheGateIsOlderThanOneSecond) {
     gate.unlock();
     gate.update(1.0);
     gate.lock();
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), 0);
+    EXPECT_EQ(soundsOf(gate.spawnQueue, GateLockedSound), 0);
     gate.unlock();
     EXPECT_EQ(gate.isLocked(), 0);
     gate.update(kStep);
     gate.lock();
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), 1);
+    EXPECT_EQ(soundsOf(gate.spawnQueue, GateLockedSound), 1);
     // Already locked: no second chime.
     gate.lock();
-    EXPECT_EQ(soundsOf(fake, GateLockedSound), 1);
+    EXPECT_EQ(soundsOf(gate.spawnQueue, GateLockedSound), 1);
     EXPECT_EQ(gate.spawnQueue.size(), 1u);
     EXPECT_EQ(gate.isLocked(), 1);
 }
@@ -152,7 +148,8 @@ TEST(WayGate, FewerThanOneSideIsDrawnWithOne) {
 TEST(WayGate, IsCollisionTestedAgainstShipsBulletsAndHomingMinesAndReachesItsOuterEdge) {
     WayGate gate(0, 0, 0, 0, 0, 0, 2.0, 8);
     EXPECT_EQ(gate.category, CategoryWayGate);
-    EXPECT_EQ(gate.collidesWith, CategoryShip | CategoryBullet | CategoryHomingMine);
+    // Ships 2, bullets 4 and homing mines 16.
+    EXPECT_EQ(gate.collidesWith, 22);
     EXPECT_DOUBLE_EQ(gate.radius(), 2.2);
     EXPECT_EQ(gate.update(kStep), UpdateKeep);
 }

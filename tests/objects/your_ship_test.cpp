@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,18 +13,12 @@
 #include "sound/music.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/probe_object.h"
+#include "tests/support/sounds.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 128;
-
-// Instruments of the synthesiser channels made so far, in the order the sounds were made.
-std::vector<int> instrumentsMade(const FakePlatform& fake) {
-    std::vector<int> out;
-    for (const auto& [channel, instrument] : fake.synth.instrumentOf) out.push_back(instrument);
-    return out;
-}
 
 void flySeconds(YourShip& ship, double seconds) {
     const int steps = static_cast<int>(std::lround(seconds / kStep));
@@ -215,11 +210,10 @@ TEST(YourShip, TenShotsNeedMoreThanTheLastTenEnergy) {
     for (int i = 0; i < 9; ++i) ship.fire();
     EXPECT_DOUBLE_EQ(ship.currentEnergy(), 10.0);
     EXPECT_EQ(countOf<Bullet>(ship.spawnQueue), 9);
-    EXPECT_EQ(countOf<Music>(ship.spawnQueue), 9);
+    EXPECT_EQ(soundsOf(ship.spawnQueue, ShotFiredSound), 9);
     ship.fire();
     EXPECT_EQ(ship.spawnQueue.size(), 18u);
     EXPECT_DOUBLE_EQ(ship.currentEnergy(), 10.0);
-    for (int instrument : instrumentsMade(fake)) EXPECT_EQ(instrument, ShotFiredSound.instrument);
 
     ship.update(0.01);
     ship.fire();
@@ -253,7 +247,7 @@ TEST(YourShip, TenMinesThenNothingAndNoSound) {
     for (int i = 0; i < 10; ++i) ship.dropMine();
     EXPECT_EQ(ship.minesLeft(), 0);
     EXPECT_EQ(countOf<Mine>(ship.spawnQueue), 10);
-    EXPECT_EQ(instrumentsMade(fake), std::vector<int>(10, MineDroppedSound.instrument));
+    EXPECT_EQ(soundsOf(ship.spawnQueue, MineDroppedSound), 10);
     ship.dropMine();
     EXPECT_EQ(ship.spawnQueue.size(), 20u);
     EXPECT_EQ(fake.synth.instrumentOf.size(), 10u);
@@ -308,7 +302,7 @@ TEST(YourShip, HitExplodesTheShipInTheGivenOrder) {
     const SpawnQueue& q = ship.spawnQueue;
     ASSERT_EQ(q.size(), 23u);
     for (int i = 0; i < 20; ++i) ASSERT_NE(dynamic_cast<Fragment*>(q[i].get()), nullptr) << i;
-    EXPECT_NE(dynamic_cast<Music*>(q[20].get()), nullptr);
+    EXPECT_TRUE(isSoundOf(q[20].get(), ShipLostTune));
     auto* box = dynamic_cast<TextBox*>(q[21].get());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "SHIP DESTROYED");
@@ -318,9 +312,7 @@ TEST(YourShip, HitExplodesTheShipInTheGivenOrder) {
     EXPECT_EQ(box->bottomRightCorner(), Vec3(0.5f, -1.0f / 14, 0.5f));
     EXPECT_TRUE(box->isScreenSpace());
     EXPECT_FALSE(box->isScrolling());
-    EXPECT_NE(dynamic_cast<Music*>(q[22].get()), nullptr);
-    // Channels are made in creation order: the tune, then the rumble (the level music first).
-    EXPECT_EQ(instrumentsMade(fake), (std::vector<int>{1, ShipLostTune.instrument, ShipLostRumble.instrument}));
+    EXPECT_TRUE(isSoundOf(q[22].get(), ShipLostRumble));
 
     // The debris flies ahead, along -backAxis = +z, at about 1 unit per second.
     auto* piece = dynamic_cast<Fragment*>(q[0].get());
@@ -492,10 +484,27 @@ TEST(YourShip, FinishedLevelMusicThatRetiredIsStoppedHarmlessly) {
     for (int i = 0; i < 64; ++i) world.update(kStep);
     ASSERT_TRUE(world.passive().empty());
     ASSERT_EQ(world.retired().size(), 1u);
+    ASSERT_FALSE(music->isStopped());
+    ASSERT_TRUE(music->hasChannel());
+    const NoteChannel tuneChannel = fake.synth.instrumentOf.begin()->first;
+    auto callsOnTheTune = [&] {
+        size_t n = 0;
+        for (const NoteEvent& e : fake.synth.notes) n += e.channel == tuneChannel ? 1 : 0;
+        return n;
+    };
+    const size_t callsBefore = callsOnTheTune();
     ship->hit();
     EXPECT_EQ(ship->currentLevelMusic(), nullptr);
-    world.update(kStep);
-    EXPECT_EQ(ship->isAlive(), 0);
+    // The stop reaches the finished tune, which the World still keeps: it stays retired,
+    // silent and with its channel until the World is cleared.
+    EXPECT_TRUE(music->isStopped());
+    for (int i = 0; i < 64; ++i) world.update(kStep);
+    ASSERT_EQ(world.retired().size(), 1u);
+    EXPECT_EQ(world.retired()[0], music);
+    EXPECT_EQ(callsOnTheTune(), callsBefore);
+    EXPECT_EQ(fake.synth.live.count(tuneChannel), 1u);
+    world.clear();
+    EXPECT_EQ(std::count(fake.synth.disposed.begin(), fake.synth.disposed.end(), tuneChannel), 1);
 }
 
 TEST(YourShip, LevelMusicThatEndedByItselfIsNeverTouchedAfterItsEnd) {

@@ -369,22 +369,28 @@ TEST_F(FrameGl, EventLineComesFirstAndTheErrorLineBelowIt) {
 }
 
 TEST_F(FrameGl, MainProjectionIsASquareFrustumFromTheFieldOfView) {
-    const double kPi = 3.14159265358979;
-    for (double fov : {20.0, 40.0}) {
-        SCOPED_TRACE(fov);
-        context.fieldOfView = fov;
+    // Near plane 0.2 and far plane 100: the frustum's half side at the near plane is
+    // 0.2 tan(fov / 2), worked out by hand.
+    struct FrustumCase {
+        double fieldOfView;
+        double halfSide;
+    };
+    const FrustumCase kCases[] = {{20.0, 0.0352654}, {40.0, 0.0727940}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.fieldOfView);
+        context.fieldOfView = c.fieldOfView;
         drawFrame(context, true);
         GLdouble m[16];
         glGetDoublev(GL_PROJECTION_MATRIX, m);
-        const double t = 0.2 * std::tan(fov * kPi / 180.0 / 2.0);
-        const double n = 0.2, f = 100.0;
-        EXPECT_NEAR(m[0], 2 * n / (2 * t), 1e-4);
-        EXPECT_NEAR(m[5], 2 * n / (2 * t), 1e-4);
+        // A symmetric frustum scales x and y by near / half side alike.
+        EXPECT_NEAR(0.2 / m[0], c.halfSide, 1e-6);
+        EXPECT_NEAR(0.2 / m[5], c.halfSide, 1e-6);
         EXPECT_NEAR(m[8], 0.0, 1e-9);
         EXPECT_NEAR(m[9], 0.0, 1e-9);
-        EXPECT_NEAR(m[10], -(f + n) / (f - n), 1e-6);
+        // -(far + near) / (far - near) and -2 far near / (far - near).
+        EXPECT_NEAR(m[10], -1.0040080, 1e-6);
         EXPECT_NEAR(m[11], -1.0, 1e-9);
-        EXPECT_NEAR(m[14], -2 * f * n / (f - n), 1e-6);
+        EXPECT_NEAR(m[14], -0.4008016, 1e-6);
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[0], 0);
@@ -392,7 +398,6 @@ TEST_F(FrameGl, MainProjectionIsASquareFrustumFromTheFieldOfView) {
         EXPECT_EQ(viewport[2], kWidth - 200);
         EXPECT_EQ(viewport[3], kHeight);
     }
-    EXPECT_NEAR(0.2 * std::tan(20.0 * 0.0174532925 / 2), 0.03527, 1e-5);
 }
 
 TEST_F(FrameGl, CameraFollowsTheShipAndIsIdentityWithout) {

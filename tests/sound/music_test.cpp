@@ -245,6 +245,47 @@ TEST_F(MusicTest, WithoutAChannelItLeavesSilentlyAtItsFirstUpdate) {
     EXPECT_TRUE(fake.synth.disposed.empty());
 }
 
+TEST(SoundCues, EveryCueHasItsOwnNotesModeLoopAndInstrument) {
+    struct CueCase {
+        const SoundCue* cue;
+        const char* name;
+        std::vector<int> notes;
+        int mode, loopParam, instrument, isEffect;
+    };
+    const CueCase kCues[] = {
+        {&GateLockedSound, "GateLockedSound", {0, 1, 60, 30}, 0, 0, 250, 1},
+        {&GatePassedSound, "GatePassedSound",
+         {0, 0, 66, 12, 66, 0, 70, 12, 70, 0, 73, 12, 73, 0, 78, 12, 78, 0}, 0, 0, 91, 1},
+        {&GateKeyTouchedSound, "GateKeyTouchedSound", {0, 1, 60, 120}, 0, 0, 101, 1},
+        {&MineExplodedSound, "MineExplodedSound", {0, 1, 70, 120}, 0, 0, 512, 1},
+        {&MineDroppedSound, "MineDroppedSound", {0, 0, 60, 60}, 0, 0, 511, 1},
+        {&ShotFiredSound, "ShotFiredSound", {0, 0, 36, 30}, 0, 0, 117, 1},
+        {&ShipLostTune, "ShipLostTune",
+         {0, 15, 64, 15, 64, 0, 0, 15, 64, 15, 64, 0, 63, 15, 63, 0, 0, 15, 63, 15, 63, 0,
+          62, 15, 62, 0, 0, 15, 62, 15, 62, 0, 61, 90, 61, 0, 0, 0},
+         0, 0, 87, 1},
+        {&ShipLostRumble, "ShipLostRumble", {0, 0, 55, 300}, 0, 0, 638, 1},
+        {&HomingBeep, "HomingBeep", {0, 15, 40, 15, 0, 15, 41, 15}, 1, 10000, 1, 1},
+        {&HomingMineExplodedSound, "HomingMineExplodedSound", {0, 1, 65, 120}, 0, 0, 512, 1},
+        {&TurretShotSound, "TurretShotSound", {0, 0, 38, 30}, 0, 0, 117, 1},
+        {&TurretLaunchSound, "TurretLaunchSound", {0, 0, 60, 58}, 0, 0, 511, 1},
+    };
+    for (const auto& c : kCues) {
+        SCOPED_TRACE(c.name);
+        const SoundCue& cue = *c.cue;
+        EXPECT_STREQ(cue.name, c.name);
+        ASSERT_NE(cue.notes, nullptr);
+        EXPECT_EQ(cue.noteCount, int(c.notes.size()));
+        for (size_t i = 0; i < c.notes.size() && int(i) < cue.noteCount; ++i) {
+            EXPECT_EQ(cue.notes[i], c.notes[i]) << "value " << i << " of the notes";
+        }
+        EXPECT_EQ(cue.mode, c.mode);
+        EXPECT_EQ(cue.loopParam, c.loopParam);
+        EXPECT_EQ(cue.instrument, c.instrument);
+        EXPECT_EQ(cue.isEffect, c.isEffect);
+    }
+}
+
 TEST_F(MusicTest, EveryCueIsAPassiveEffectThatOpensWithARest) {
     const SoundCue* kCues[] = {&GateLockedSound, &GatePassedSound,  &GateKeyTouchedSound,     &MineExplodedSound,
                                &MineDroppedSound, &ShotFiredSound,   &ShipLostTune,            &ShipLostRumble,
@@ -258,8 +299,12 @@ TEST_F(MusicTest, EveryCueIsAPassiveEffectThatOpensWithARest) {
         EXPECT_EQ(m->category, CategoryPassive) << cue->name;
         EXPECT_EQ(m->collidesWith, 0) << cue->name;
         EXPECT_EQ(fake.synth.instrumentOf[channel], cue->instrument) << cue->name;
+        EXPECT_EQ(m->cue(), cue) << cue->name;
         ++channel;
     }
+    // A level's music is made from the level's own notes, not from a cue.
+    const int tune[] = {0, 1, 60, 1};
+    EXPECT_EQ(Music(tune, 4, 0, 0, 1, 0).cue(), nullptr);
 }
 
 }  // namespace

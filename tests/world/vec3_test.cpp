@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 TEST(Vec3, NormalizeScalesToUnitAndReturnsLength) {
     Vec3 v(3, 0, 4);
@@ -33,4 +35,25 @@ TEST(Vec3, RandomUnitStaysBelowOne) {
         largest = std::max(largest, r);
     }
     EXPECT_LE(largest, 1.0 - 1.0 / 54321.0);
+}
+
+TEST(Vec3, RandomUnitTakesOneNumberOfTheProcessGeneratorModulo54321) {
+    // Starfields, debris and turrets are laid out from this sequence, so it must be the
+    // generator's own numbers, one per call, reduced exactly so.
+    constexpr long kSteps = 54321;
+    for (unsigned seed : {1u, 7u, 2024u}) {
+        SCOPED_TRACE(seed);
+        srandom(seed);
+        std::vector<long> drawn(5000);
+        for (long& n : drawn) n = random();
+        srandom(seed);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const double r = randomUnit();
+            ASSERT_EQ(r, double(drawn[i] % kSteps) / double(kSteps)) << "draw " << i;
+            // A whole number of 1/54321 steps, below 1.
+            ASSERT_EQ(r, double(std::lround(r * double(kSteps))) / double(kSteps)) << "draw " << i;
+            ASSERT_GE(r, 0.0) << "draw " << i;
+            ASSERT_LT(r, 1.0) << "draw " << i;
+        }
+    }
 }

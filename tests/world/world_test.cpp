@@ -212,6 +212,37 @@ TEST(World, ARetiredObjectIsNoLongerUpdatedAndClearDestroysIt) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST(World, TheLastObjectTakesTheSlotOfOneThatLeavesAndIsUpdatedInTheSamePass) {
+    struct LeaveCase {
+        const char* name;
+        int32_t category;
+        int result;
+        Names log;
+        Names retired;
+    };
+    const LeaveCase kCases[] = {
+        {"an active object retires", CategoryBullet, UpdateRetire, {"A", "C", "B"}, {"A"}},
+        {"an active object is destroyed", CategoryBullet, UpdateDestroy, {"A", "~A", "C", "B"}, {}},
+        {"a passive object retires", CategoryPassive, UpdateRetire, {"A", "C", "B"}, {"A"}},
+        {"a passive object is destroyed", CategoryPassive, UpdateDestroy, {"A", "~A", "C", "B"}, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        World world;
+        auto* a = new Probe("A", log, c.category);
+        a->result = c.result;
+        world.add(a);
+        world.add(new Probe("B", log, c.category));
+        world.add(new Probe("C", log, c.category));
+        world.update(0.01);
+        EXPECT_EQ(log, c.log);
+        const auto& list = c.category == CategoryPassive ? world.passive() : world.activeObjects();
+        EXPECT_EQ(names(list), (Names{"C", "B"}));
+        EXPECT_EQ(names(world.retired()), c.retired);
+    }
+}
+
 TEST(World, ADestroyedWorldDestroysEveryList) {
     std::vector<std::string> log;
     {
