@@ -82,7 +82,114 @@ FileRead readBounded(const std::string& path, std::vector<uint8_t>& bytes, std::
     return FileRead::Read;
 }
 
+// The problems of one file: the first few in full, then a count of the rest.
+class ProblemLines {
+public:
+    explicit ProblemLines(std::vector<std::string>& lines) : lines(lines) {}
+    void add(std::string line) {
+        if (lines.size() < kMaxRecordProblemLines) {
+            lines.push_back(std::move(line));
+        } else {
+            ++passedOver;
+        }
+    }
+    void finish() {
+        if (passedOver > 0) lines.push_back("and " + std::to_string(passedOver) + " more problems in the records file");
+    }
+
+private:
+    std::vector<std::string>& lines;
+    size_t passedOver = 0;
+};
+
 }  // namespace
+
+DecodedLevelRecords decodeLevelRecords(const uint8_t* bytes, size_t size) {
+    DecodedLevelRecords decoded;
+    std::vector<std::string>& problems = decoded.problems;
+    if (size == 0) {
+        problems.push_back("the records file is empty");
+        return decoded;
+    }
+    if (memcmp(bytes, kMagic, std::min(size, kMagicBytes)) != 0) {
+        problems.push_back("not a Zarvik records file");
+        return decoded;
+    }
+    if (size < kHeaderBytes) {
+        problems.push_back("the records file ends inside its header");
+        return decoded;
+    }
+    const uint64_t version = readLittle(bytes + kMagicBytes, 2);
+    if (version > kLevelRecordsFormatVersion) {
+        problems.push_back("records file of format version " + std::to_string(version) +
+                           ", newer than this game reads");
+        decoded.newerFormat = true;
+        return decoded;
+    }
+    if (version != kLevelRecordsFormatVersion) {
+        problems.push_back("records file of format version " + std::to_string(version) + ", which no game wrote");
+        return decoded;
+    }
+
+    ProblemLines lines(problems);
+    const uint64_t counted = readLittle(bytes + kMagicBytes + 2, 4);
+    const size_t room = std::min(size, kMaxFileBytes) - kHeaderBytes;
+    const size_t held = room / kEntryBytes;
+    if (size > kMaxFileBytes) {
+        lines.add("the records file is longer than " + std::to_string(kMaxFileBytes) +
+                  " bytes, more than one entry for every level; the rest is passed over");
+    }
+    if (counted > held) {
+        lines.add("the records file counts " + entriesText(counted) + " but holds " + std::to_string(held) + " whole");
+    } else if (size <= kMaxFileBytes && room > counted * kEntryBytes) {
+        lines.add("the records file has " + bytesText(room - counted * kEntryBytes) + " after its last entry");
+    }
+
+    std::vector<bool> seen(size_t(kLastTimedLevel) + 1, false);
+    const size_t taken = std::min<uint64_t>(counted, held);
+    for (size_t i = 0; i < taken; ++i) {
+        const uint8_t* at = bytes + kHeaderBytes + i * kEntryBytes;
+        LevelRecord record;
+        record.level = int32_t(uint32_t(readLittle(at, 4)));
+        record.levelHash = readLittle(at + 4, 8);
+        const uint64_t timeBits = readLittle(at + 12, 8);
+        memcpy(&record.bestTime, &timeBits, sizeof record.bestTime);
+        record.bestPoints = int32_t(uint32_t(readLittle(at + 20, 4)));
+
+        const std::string entry = "entry " + std::to_string(i + 1);
+        if (!isTimedLevel(record.level)) {
+            lines.add(entry + " is of level " + std::to_string(record.level) + ", which is not a timed level");
+        } else if (!isLevelTime(record.bestTime)) {
+            lines.add(entry + " gives level " + std::to_string(record.level) +
+                      " a time that is negative or not a number");
+        } else if (seen[size_t(record.level)]) {
+            lines.add(entry + " is a second record of level " + std::to_string(record.level));
+        } else {
+            seen[size_t(record.level)] = true;
+            decoded.records.push_back(record);
+        }
+    }
+    lines.finish();
+    std::stable_sort(decoded.records.begin(), decoded.records.end(),
+                     [](const LevelRecord& a, const LevelRecord& b) { return a.level < b.level; });
+    return decoded;
+}
+
+std::vector<uint8_t> encodeLevelRecords(const std::vector<LevelRecord>& records) {
+    std::vector<uint8_t> bytes(kMagic, kMagic + kMagicBytes);
+    bytes.reserve(kHeaderBytes + records.size() * kEntryBytes);
+    writeLittle(bytes, kLevelRecordsFormatVersion, 2);
+    writeLittle(bytes, records.size(), 4);
+    for (const LevelRecord& record : records) {
+        writeLittle(bytes, uint32_t(record.level), 4);
+        writeLittle(bytes, record.levelHash, 8);
+        uint64_t timeBits;
+        memcpy(&timeBits, &record.bestTime, sizeof timeBits);
+        writeLittle(bytes, timeBits, 8);
+        writeLittle(bytes, uint32_t(record.bestPoints), 4);
+    }
+    return bytes;
+}
 
 std::string defaultLevelRecordsPath() { return gameDataPath(kFileName); }
 
@@ -90,18 +197,9 @@ LevelRecords::LevelRecords() : LevelRecords(defaultLevelRecordsPath()) {}
 
 LevelRecords::LevelRecords(std::string filePath) : path(std::move(filePath)) { load(); }
 
-void LevelRecords::addProblem(std::string line) {
-    if (problems_.size() < kMaxRecordProblemLines) {
-        problems_.push_back(std::move(line));
-    } else {
-        ++problemsPassedOver;
-    }
-}
-
 void LevelRecords::load() {
     entries.clear();
     problems_.clear();
-    problemsPassedOver = 0;
     leaveFileAlone = false;
     if (path.empty()) return;
 
@@ -115,92 +213,19 @@ void LevelRecords::load() {
         leaveFileAlone = true;
         return;
     }
-
-    const size_t size = bytes.size();
-    if (size == 0) {
-        problems_.push_back("the records file is empty");
-        return;
-    }
-    if (memcmp(bytes.data(), kMagic, std::min(size, kMagicBytes)) != 0) {
-        problems_.push_back("not a Zarvik records file");
-        return;
-    }
-    if (size < kHeaderBytes) {
-        problems_.push_back("the records file ends inside its header");
-        return;
-    }
-    const uint64_t version = readLittle(bytes.data() + kMagicBytes, 2);
-    if (version > kLevelRecordsFormatVersion) {
-        // A newer game's records stay for the newer game.
-        problems_.push_back("records file of format version " + std::to_string(version) +
-                            ", newer than this game reads; it is left as it is");
+    DecodedLevelRecords decoded = decodeLevelRecords(bytes.data(), bytes.size());
+    entries = std::move(decoded.records);
+    problems_ = std::move(decoded.problems);
+    // A newer game's records stay for the newer game.
+    if (decoded.newerFormat) {
         leaveFileAlone = true;
-        return;
-    }
-    if (version != kLevelRecordsFormatVersion) {
-        problems_.push_back("records file of format version " + std::to_string(version) + ", which no game wrote");
-        return;
-    }
-
-    const uint64_t counted = readLittle(bytes.data() + kMagicBytes + 2, 4);
-    const size_t room = std::min(size, kMaxFileBytes) - kHeaderBytes;
-    const size_t held = room / kEntryBytes;
-    if (size > kMaxFileBytes) {
-        addProblem("the records file is longer than " + std::to_string(kMaxFileBytes) +
-                   " bytes, more than one entry for every level; the rest is passed over");
-    }
-    if (counted > held) {
-        addProblem("the records file counts " + entriesText(counted) + " but holds " + std::to_string(held) +
-                   " whole");
-    } else if (size <= kMaxFileBytes && room > counted * kEntryBytes) {
-        addProblem("the records file has " + bytesText(room - counted * kEntryBytes) + " after its last entry");
-    }
-
-    std::vector<bool> seen(size_t(kLastTimedLevel) + 1, false);
-    const size_t taken = std::min<uint64_t>(counted, held);
-    for (size_t i = 0; i < taken; ++i) {
-        const uint8_t* at = bytes.data() + kHeaderBytes + i * kEntryBytes;
-        LevelRecord record;
-        record.level = int32_t(uint32_t(readLittle(at, 4)));
-        record.levelHash = readLittle(at + 4, 8);
-        const uint64_t timeBits = readLittle(at + 12, 8);
-        memcpy(&record.bestTime, &timeBits, sizeof record.bestTime);
-        record.bestPoints = int32_t(uint32_t(readLittle(at + 20, 4)));
-
-        const std::string entry = "entry " + std::to_string(i + 1);
-        if (!isTimedLevel(record.level)) {
-            addProblem(entry + " is of level " + std::to_string(record.level) + ", which is not a timed level");
-        } else if (!isLevelTime(record.bestTime)) {
-            addProblem(entry + " gives level " + std::to_string(record.level) +
-                       " a time that is negative or not a number");
-        } else if (seen[size_t(record.level)]) {
-            addProblem(entry + " is a second record of level " + std::to_string(record.level));
-        } else {
-            seen[size_t(record.level)] = true;
-            entries.push_back(record);
-        }
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const LevelRecord& a, const LevelRecord& b) { return a.level < b.level; });
-    if (problemsPassedOver > 0) {
-        problems_.push_back("and " + std::to_string(problemsPassedOver) + " more problems in the records file");
+        problems_.back() += "; it is left as it is";
     }
 }
 
 bool LevelRecords::save() const {
     if (!savesToFile()) return false;
-    std::vector<uint8_t> bytes(kMagic, kMagic + kMagicBytes);
-    bytes.reserve(kHeaderBytes + entries.size() * kEntryBytes);
-    writeLittle(bytes, kLevelRecordsFormatVersion, 2);
-    writeLittle(bytes, entries.size(), 4);
-    for (const LevelRecord& record : entries) {
-        writeLittle(bytes, uint32_t(record.level), 4);
-        writeLittle(bytes, record.levelHash, 8);
-        uint64_t timeBits;
-        memcpy(&timeBits, &record.bestTime, sizeof timeBits);
-        writeLittle(bytes, timeBits, 8);
-        writeLittle(bytes, uint32_t(record.bestPoints), 4);
-    }
+    const std::vector<uint8_t> bytes = encodeLevelRecords(entries);
     // The real file is only ever replaced by a complete new one.
     return replaceFile(path, bytes.data(), bytes.size());
 }

@@ -3,6 +3,7 @@
 // kept in one small file beside the high scores.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,19 @@ struct RecordNews {
 constexpr uint16_t kLevelRecordsFormatVersion = 1;
 // More problems than this in one file are summed up in a last line.
 constexpr size_t kMaxRecordProblemLines = 10;
+
+// What the bytes of a records file hold: the whole, sane entries by level, lowest first,
+// and one line for each thing passed over (the first kMaxRecordProblemLines of them, and
+// then a line counting the rest). newerFormat tells a newer game's file, of which nothing
+// is read.
+struct DecodedLevelRecords {
+    std::vector<LevelRecord> records;
+    std::vector<std::string> problems;
+    bool newerFormat = false;
+};
+DecodedLevelRecords decodeLevelRecords(const uint8_t* bytes, size_t size);
+// The bytes of a records file holding these records.
+std::vector<uint8_t> encodeLevelRecords(const std::vector<LevelRecord>& records);
 
 class LevelRecords {
 public:
@@ -66,11 +80,8 @@ public:
     bool savesToFile() const { return !path.empty() && !leaveFileAlone; }
 
 private:
-    void addProblem(std::string line);
-
     std::vector<LevelRecord> entries;
     std::vector<std::string> problems_;
-    size_t problemsPassedOver = 0;
     std::string path;
     bool leaveFileAlone = false;
 };

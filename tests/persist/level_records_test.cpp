@@ -301,6 +301,26 @@ TEST_F(LevelRecordsTest, AShortOrHostileFileKeepsItsWholeSaneEntries) {
     }
 }
 
+TEST(LevelRecordsBytesTest, RecordsWrittenAsBytesReadBackAsTheyWereAndTheFileIsReadTheSameWay) {
+    const std::vector<LevelRecord> kRecords = {
+        {1, 0, 0.0, INT32_MIN}, {2, 5, 0.5, -2}, {9999, UINT64_MAX, 1e300, INT32_MAX}};
+    const Bytes bytes = encodeLevelRecords(kRecords);
+    EXPECT_EQ(bytes.size(), 12u + 3 * 24);
+    const DecodedLevelRecords decoded = decodeLevelRecords(bytes.data(), bytes.size());
+    EXPECT_TRUE(decoded.problems.empty());
+    EXPECT_FALSE(decoded.newerFormat);
+    ASSERT_EQ(decoded.records.size(), kRecords.size());
+    for (size_t i = 0; i < kRecords.size(); ++i) {
+        expectRecord(&decoded.records[i],
+                     {kRecords[i].level, kRecords[i].levelHash, kRecords[i].bestTime, kRecords[i].bestPoints});
+    }
+    const Bytes newer = recordsFile(1, {{1, 1, 1.0, 1}}, 3);
+    const DecodedLevelRecords fromNewer = decodeLevelRecords(newer.data(), newer.size());
+    EXPECT_TRUE(fromNewer.newerFormat);
+    EXPECT_TRUE(fromNewer.records.empty());
+    EXPECT_EQ(fromNewer.problems, std::vector<std::string>{"records file of format version 3, newer than this game reads"});
+}
+
 TEST_F(LevelRecordsTest, AFileFullOfProblemsNamesTheFirstTenAndCountsTheRest) {
     std::vector<Entry> entries;
     for (int i = 0; i < 25; ++i) entries.push_back({0, 1, 1.0, i});
