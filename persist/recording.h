@@ -64,8 +64,8 @@ struct Recording {
 };
 
 constexpr uint16_t kRecordingFormatVersion = 1;
-// A two-minute level at 60 frames a second takes about 100 KB; a recording file larger
-// than this is refused unread.
+// Two minutes at 60 frames a second, turning on most frames, take about 75 KB with the
+// mouse and 125 KB with a stick; a recording file larger than this is refused unread.
 constexpr size_t kMaxRecordingFileBytes = 4 * 1024 * 1024;
 
 // What keeps a recording from being written, in one line; empty when nothing does. The
