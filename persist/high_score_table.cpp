@@ -4,10 +4,10 @@
 #include "persist/high_score_table.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "persist/data_folder.h"
 #include "persist/safe_file.h"
 #include "render/text_box.h"
 
@@ -23,31 +23,11 @@ constexpr char kTableHeading[] = "  HIGH SCORES  ---------------";
 constexpr int kTableCharsPerLine = 15;
 constexpr uint32_t kShownScoreModulus = 10000000;  // seven digits on screen
 
-constexpr char kFolderName[] = "com.Quellen.Zarvik";
 constexpr char kFileName[] = "Zarvik High Scores";
-// Paths the game keeps must fit in 1023 characters. Folder names are bytes, often UTF-8:
-// a player whose home folder has an accented letter in it keeps their scores all the same.
-constexpr size_t kMaxPathLength = 1023;
 
 }  // namespace
 
-std::string defaultHighScorePath() {
-    std::string base;
-    const char* dataHome = getenv("XDG_DATA_HOME");
-    // A relative data folder is not a valid setting and is passed over.
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = getenv("HOME");
-        if (home == nullptr || home[0] == 0) return std::string();
-        base = std::string(home) + "/.local/share";
-    }
-    const std::string folder = base + "/" + kFolderName;
-    const std::string path = folder + "/" + kFileName;
-    if (path.size() > kMaxPathLength) return std::string();
-    if (!makeFolders(folder)) return std::string();
-    return path;
-}
+std::string defaultHighScorePath() { return gameDataPath(kFileName); }
 
 HighScoreTable::HighScoreTable() : HighScoreTable(defaultHighScorePath()) {}
 
