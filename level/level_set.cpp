@@ -149,6 +149,9 @@ std::string resourceFolder() {
     // finds it in share/zarvik.
     const std::string beside = folder + "/resources";
     if (isDirectory(beside)) return beside;
+    // Debian's package keeps the program in games/ and its data in share/games.
+    const std::string games = folder + "/../share/games/zarvik";
+    if (isDirectory(games)) return games;
     return folder + "/../share/zarvik";
 }
 

@@ -126,11 +126,13 @@ TEST_F(LevelSetTest, WithoutDataDirTheFolderIsBesideTheProgram) {
     unsetenv("ZARVIK_DATA_DIR");
     const fs::path program = fs::read_symlink("/proc/self/exe");
     const std::string beside = program.parent_path().string() + "/resources";
+    const std::string games = program.parent_path().string() + "/../share/games/zarvik";
     const std::string installed = program.parent_path().string() + "/../share/zarvik";
-    EXPECT_EQ(resourceFolder(), fs::is_directory(beside) ? beside : installed);
+    const std::string expected = fs::is_directory(beside) ? beside : fs::is_directory(games) ? games : installed;
+    EXPECT_EQ(resourceFolder(), expected);
     // An empty setting counts as none.
     setenv("ZARVIK_DATA_DIR", "", 1);
-    EXPECT_EQ(resourceFolder(), fs::is_directory(beside) ? beside : installed);
+    EXPECT_EQ(resourceFolder(), expected);
 }
 
 TEST_F(LevelSetTest, CountLevelsStopsAtTheFirstMissingFile) {
