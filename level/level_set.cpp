@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/version.h"
 #include "level/level_limits.h"
 #include "objects/gate_key.h"
 #include "objects/homing_mine.h"
@@ -134,6 +135,9 @@ std::string folderBesideProgram() {
     }
     const std::string beside = program + "/resources";
     if (isDirectory(beside)) return beside;
+    // Debian's package keeps the program in games/ and its data in share/games.
+    const std::string games = program + "/../share/games/zarvik";
+    if (isDirectory(games)) return games;
     return program + "/../share/zarvik";
 }
 
@@ -144,6 +148,19 @@ std::string resourceFolder() {
     if (dataDir != nullptr && dataDir[0] != '\0') return dataDir;
     static const std::string beside = folderBesideProgram();
     return beside;
+}
+
+std::string fillPageLine(const std::string& line) {
+    const std::string mark = kVersionMark;
+    std::string filled;
+    size_t from = 0;
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, from)) {
+        filled.append(line, from, at - from);
+        filled += kGameVersion;
+        from = at + mark.size();
+    }
+    filled.append(line, from);
+    return filled;
 }
 
 std::string LevelSet::resourcePath(int n) const {
@@ -300,9 +317,10 @@ void LevelSet::showTextPage(int n, World& world) const {
         const int length = int(strlen(line.data()));
         if (length == 0) continue;
         // The last character is taken to be the line feed.
-        const int used = length - 1;
+        const std::string shown = fillPageLine(std::string(line.data(), size_t(length - 1)));
+        const int used = int(shown.size());
         const int column = width / 2 - used / 2;
-        memcpy(&grid[size_t(row) * size_t(width) + size_t(column)], line.data(), size_t(used));
+        memcpy(&grid[size_t(row) * size_t(width) + size_t(column)], shown.data(), size_t(used));
     }
     file.reset();
 

@@ -32,5 +32,7 @@ public:
 };
 
 // The folder holding the game's data: $ZARVIK_DATA_DIR when set, else resources/ beside
-// the executable, else the installed share/zarvik folder.
+// the executable, else the installed share/games/zarvik or share/zarvik folder.
 std::string resourceFolder();
+// A page line as the game shows it: every version mark in it replaced by the version.
+std::string fillPageLine(const std::string& line);

@@ -20,8 +20,8 @@ add_test(NAME installed_metainfo_is_valid
   COMMAND appstreamcli validate --no-net ${INSTALL_TEST_PREFIX}/share/metainfo/${APP_ID}.metainfo.xml)
 
 add_test(NAME installed_game_shows_its_menu_and_manual
-  COMMAND ${WITH_DISPLAY} ${CMAKE_CURRENT_LIST_DIR}/installed_game_starts.sh ${INSTALL_TEST_PREFIX}
-          $<TARGET_FILE:screen_probe>)
+  COMMAND ${WITH_DISPLAY} ${CMAKE_CURRENT_LIST_DIR}/installed_game_starts.sh ${INSTALL_TEST_PREFIX}/bin/zarvik
+          ${INSTALL_TEST_PREFIX}/share/doc/zarvik/zarvik.html $<TARGET_FILE:screen_probe>)
 set_tests_properties(installed_game_shows_its_menu_and_manual PROPERTIES TIMEOUT 120)
 
 set_tests_properties(installed_tree_is_complete installed_desktop_entry_is_valid installed_metainfo_is_valid

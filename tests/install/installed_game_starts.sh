@@ -4,11 +4,16 @@
 # the main menu is seen in the window (five green items down the main view, the green
 # panel frames on its right), the Help menu's item hands the installed manual to the
 # desktop's opener, and the game then ends by itself with status 0.
-#   installed_game_starts.sh PREFIX SCREEN_PROBE    (needs a display: run it under with-display)
+#   installed_game_starts.sh PROGRAM MANUAL SCREEN_PROBE [PLAYER_FOLDER]
+# PROGRAM is a path, or a command found on the path as a desktop's menu finds it. The
+# player's settings and scores go into PLAYER_FOLDER (its config/ and data/), which is
+# kept, or else into a scratch folder. Needs a display: run it under with-display.
 set -u
-prefix="$1"
-probe="$2"
+program="$1"
+manual="$2"
+probe="$3"
 work="$(mktemp -d)"
+player="${4:-$work}"
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -22,9 +27,9 @@ mkdir "$work/bin"
 printf '#!/bin/sh\necho "$1" >> "%s/opened.txt"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
-# The game's own settings and scores go into the scratch folder, not the user's.
-env -u ZARVIK_DATA_DIR PATH="$work/bin:$PATH" HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  ZARVIK_QUIT_AFTER=12 "$prefix/bin/zarvik" >"$work/output.txt" 2>&1 &
+# The game's own settings and scores go into the player's folder, not the user's.
+env -u ZARVIK_DATA_DIR PATH="$work/bin:$PATH" HOME="$player" XDG_CONFIG_HOME="$player/config" \
+  XDG_DATA_HOME="$player/data" ZARVIK_QUIT_AFTER=12 "$program" >"$work/output.txt" 2>&1 &
 pid=$!
 
 # The main view is 700 x 700 under the menu bar, the panels 200 wide beside it. Each fifth
@@ -91,7 +96,7 @@ if [ "$seen" -ne 1 ]; then
   exit 1
 fi
 # The address, its %XX escapes undone, must name the installed page.
-manual="$(cd "$prefix" && pwd -P)/share/doc/zarvik/zarvik.html"
+manual="$(realpath "$manual")"
 if [ "$(printf '%b' "${opened//%/\\x}")" != "file://$manual" ]; then
   echo "FAIL: Help opened \"$opened\", not the installed manual $manual"
   exit 1

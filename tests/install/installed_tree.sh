@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what an install put into PREFIX: the game and its data, the manual page and its
-# HTML twin, the desktop entry, the metainfo and the icon in every size, and that they
-# name each other rightly.
+# HTML twin, the desktop entry, the metainfo, the icon in every size, the changelog and
+# the copyright file, and that they name each other and the version rightly.
 #   installed_tree.sh PREFIX SOURCE_DIR
 set -u
 prefix="$1"
@@ -58,6 +58,22 @@ if [ -f "$metainfo" ]; then
 else
   fail "share/metainfo/$id.metainfo.xml is missing"
 fi
+
+# One version throughout, with one release date: the metainfo's newest release, the
+# manual page's header and the changelog's newest entry.
+doc="$prefix/share/doc/zarvik"
+meta_release="$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)".*/\1 \2/p' "$metainfo" 2>/dev/null | head -1)"
+man_release="$(sed -n 's/^\.TH ZARVIK 6 "\([^"]*\)" "Zarvik \([^"]*\)".*/\2 \1/p' "$man" 2>/dev/null)"
+changelog_version="$(sed -n '1s/^zarvik (\([^)]*\)) .*/\1/p' "$doc/changelog" 2>/dev/null)"
+changelog_time="$(sed -n 's/^ -- .*>  //p' "$doc/changelog" 2>/dev/null | head -1)"
+changelog_release="$changelog_version $(date -u -d "$changelog_time" +%F 2>/dev/null)"
+echo "release: metainfo $meta_release, manual page $man_release, changelog $changelog_release"
+[[ "$meta_release" =~ ^[0-9]+\.[0-9]+\.[0-9]+\ [0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+  fail "the metainfo names no release with a version and a date"
+[ "$man_release" = "$meta_release" ] || fail "the manual page names release \"$man_release\", not \"$meta_release\""
+[ "$changelog_release" = "$meta_release" ] || fail "the changelog names release \"$changelog_release\", not \"$meta_release\""
+head -1 "$doc/copyright" 2>/dev/null | grep -q '^Format: .*copyright-format/1.0/$' ||
+  fail "share/doc/zarvik/copyright is missing or not in the machine-readable format"
 
 # Each PNG is as large as the folder it is in says: width and height are the big-endian
 # words at bytes 16 and 20 of its header.

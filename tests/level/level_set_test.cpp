@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/version.h"
 #include "level/level_checker.h"
 #include "objects/gate_key.h"
 #include "objects/homing_mine.h"
@@ -116,11 +117,13 @@ TEST_F(LevelSetTest, WithoutDataDirTheFolderIsBesideTheProgram) {
     unsetenv("ZARVIK_DATA_DIR");
     const fs::path program = fs::read_symlink("/proc/self/exe");
     const std::string beside = program.parent_path().string() + "/resources";
+    const std::string games = program.parent_path().string() + "/../share/games/zarvik";
     const std::string installed = program.parent_path().string() + "/../share/zarvik";
-    EXPECT_EQ(resourceFolder(), fs::is_directory(beside) ? beside : installed);
+    const std::string expected = fs::is_directory(beside) ? beside : fs::is_directory(games) ? games : installed;
+    EXPECT_EQ(resourceFolder(), expected);
     // An empty setting counts as none.
     setenv("ZARVIK_DATA_DIR", "", 1);
-    EXPECT_EQ(resourceFolder(), fs::is_directory(beside) ? beside : installed);
+    EXPECT_EQ(resourceFolder(), expected);
 }
 
 TEST_F(LevelSetTest, CountLevelsStopsAtTheFirstMissingFile) {
@@ -522,6 +525,48 @@ TEST_F(LevelSetTest, PageEdgeLines) {
     }
 }
 
+TEST(FillPageLine, EveryVersionMarkBecomesTheVersion) {
+    const std::string v = kGameVersion;
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"@VERSION@", v},
+        {"VERSION @VERSION@", "VERSION " + v},
+        {"@VERSION@ OF ZARVIK", v + " OF ZARVIK"},
+        {"@VERSION@@VERSION@", v + v},
+        {"@@VERSION@@", "@" + v + "@"},
+        // Anything short of the whole mark is text like any other.
+        {"@VERSION", "@VERSION"},
+        {"VERSION@", "VERSION@"},
+        {"@version@", "@version@"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fillPageLine(c.line), c.shown) << c.line;
+}
+
+// A row of width blanks with text centred in it, the way every page line is placed.
+std::string centred(const std::string& text, int width) {
+    std::string r(size_t(width), ' ');
+    r.replace(size_t(width / 2) - text.size() / 2, text.size(), text);
+    return r;
+}
+
+TEST_F(LevelSetTest, APageLineIsCentredWithItsVersionFilledIn) {
+    const std::string v = kGameVersion;
+    install("page_with_version_marks.txt", kAboutPage);
+    levels.showTextPage(kAboutPage, world);
+    auto boxes = textBoxes(world);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& text = boxes[0]->text();
+    ASSERT_EQ(text.size(), 80u);
+    EXPECT_EQ(row(text, 0, 20), centred(v, 20));
+    EXPECT_EQ(row(text, 1, 20), centred("VERSION " + v, 20));
+    EXPECT_EQ(row(text, 2, 20), centred(v + "/" + v, 20));
+    EXPECT_EQ(row(text, 3, 20), centred("@VERSION", 20));
+}
+
 TEST_F(LevelSetTest, PageLayoutDependsOnThePageNumber) {
     struct Case {
         int n;
@@ -645,6 +690,24 @@ TEST_F(ShippedDataTest, EveryPageIsWellFormed) {
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0]->text().size(), size_t(rows) * size_t(width));
         EXPECT_NE(boxes[0]->text().find_first_not_of(' '), std::string::npos);
+    }
+}
+
+TEST_F(ShippedDataTest, TheAboutPageNamesTheVersionAndNoPageShowsAMark) {
+    levels.showTextPage(kAboutPage, world);
+    auto boxes = textBoxes(world);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0]->text().find("VERSION " + std::string(kGameVersion) + " "), std::string::npos);
+    const int count = levels.countLevels();
+    std::vector<int> pages = {kAboutPage, kControlsPage};
+    for (int n = 0; n < count; ++n) pages.push_back(n);
+    for (int n : pages) {
+        SCOPED_TRACE(levels.resourcePath(n));
+        world.clear();
+        levels.showTextPage(n, world);
+        boxes = textBoxes(world);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0]->text().find('@'), std::string::npos);
     }
 }
 
