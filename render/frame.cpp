@@ -16,15 +16,11 @@
 #include "objects/your_ship.h"
 #include "render/gl_errors.h"
 #include "render/hud.h"
+#include "render/layout.h"
 #include "render/text_box.h"
 #include "world/world.h"
 
 namespace {
-
-// The panels are a fixed 200 pixels wide and hang from the top edge of the window;
-// the credits panel sits at the bottom edge and is half as high.
-constexpr int kPanelSize = 200;
-constexpr int kCreditsHeight = 100;
 
 constexpr double kDegreesToRadians = 0.0174532925;
 constexpr double kNearPlane = 0.2;
@@ -32,9 +28,12 @@ constexpr double kFarPlane = 100.0;
 
 // Message lines fade from full to nothing over this long, then they are emptied.
 constexpr float kMessageSeconds = 10.0f;
+// Pixels of the 700-pixel layout; drawn at the layout's scale.
 constexpr float kMessageLineHeight = 12.0f;
 constexpr float kMessageLeft = 10.0f;
 constexpr float kSightHalfSize = 5.0f;
+constexpr float kLineWidth = 1.0f;
+constexpr float kStarPointSize = 1.0f;
 
 // The green outline of a panel, drawn in the panel's own -1..1 square whatever
 // projection the panel uses for its contents.
@@ -69,8 +68,8 @@ void loadIdentityMatrices() {
     glLoadIdentity();
 }
 
-void drawRadarPanel(GameContext& c, int W, int H) {
-    glViewport(W - kPanelSize, H - kPanelSize, kPanelSize, kPanelSize);
+void drawRadarPanel(GameContext& c, const FrameLayout& l) {
+    glViewport(l.mainWidth, l.height - l.panelSize, l.panelSize, l.panelSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -100,12 +99,12 @@ void drawRadarPanel(GameContext& c, int W, int H) {
     // the cube must show as brightly as one beside the ship.
     const GLboolean fogWasOn = glIsEnabled(GL_FOG);
     glDisable(GL_FOG);
-    if (c.world) c.world->drawRadarPoints();
+    if (c.world) c.world->drawRadarPoints(float(l.scale));
     if (fogWasOn) glEnable(GL_FOG);
 }
 
-void drawGaugePanel(GameContext& c, int W, int H) {
-    glViewport(W - kPanelSize, H - 2 * kPanelSize, kPanelSize, kPanelSize);
+void drawGaugePanel(GameContext& c, const FrameLayout& l) {
+    glViewport(l.mainWidth, l.height - 2 * l.panelSize, l.panelSize, l.panelSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     loadIdentityMatrices();
@@ -114,8 +113,8 @@ void drawGaugePanel(GameContext& c, int W, int H) {
     if (c.ship != nullptr) c.ship->drawGauges();
 }
 
-void drawStatusPanel(GameContext& c, int W, int H) {
-    glViewport(W - kPanelSize, H - 3 * kPanelSize, kPanelSize, kPanelSize);
+void drawStatusPanel(GameContext& c, const FrameLayout& l) {
+    glViewport(l.mainWidth, l.height - 3 * l.panelSize, l.panelSize, l.panelSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -131,8 +130,8 @@ void drawStatusPanel(GameContext& c, int W, int H) {
     drawIfPresent(c.timeBox);
 }
 
-void drawCreditsPanel(GameContext& c, int W) {
-    glViewport(W - kPanelSize, 0, kPanelSize, kCreditsHeight);
+void drawCreditsPanel(GameContext& c, const FrameLayout& l) {
+    glViewport(l.mainWidth, 0, l.panelSize, l.creditsHeight);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -146,17 +145,17 @@ void drawCreditsPanel(GameContext& c, int W) {
 }
 
 // One fading message line; returns true once it has faded out and is to be emptied.
-bool drawMessageLine(const char* text, float stampedAt, float red, float green, float blue, int line,
-                     unsigned fontBase) {
+bool drawMessageLine(const FrameLayout& l, const char* text, float stampedAt, float red, float green, float blue,
+                     int line, unsigned fontBase) {
     const float age = secondsSinceStart() - stampedAt;
     // The raster position takes the current colour, so the colour comes first.
     glColor4f(red, green, blue, (kMessageSeconds - age) * 0.1f);
-    glRasterPos3f(kMessageLeft, kMessageLineHeight * float(line), 0);
+    glRasterPos3f(scaled(l, kMessageLeft), scaled(l, kMessageLineHeight) * float(line), 0);
     drawBitmapText(text, fontBase);
     return age > kMessageSeconds;
 }
 
-void drawOverlayIn(GameContext& c, int w, int h) {
+void drawOverlayIn(GameContext& c, const FrameLayout& l) {
     const GLboolean depthWasOn = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -174,8 +173,8 @@ void drawOverlayIn(GameContext& c, int w, int h) {
     glLoadIdentity();
 
     // Pixels of the main view from its top-left corner, y growing downwards.
-    const float fw = float(w);
-    const float fh = float(h);
+    const float fw = float(l.mainWidth);
+    const float fh = float(l.height);
     glScalef(2.0f / fw, -2.0f / fh, 1);
     glTranslatef(-fw / 2, -fh / 2, 0);
 
@@ -190,25 +189,26 @@ void drawOverlayIn(GameContext& c, int w, int h) {
     if (c.ship != nullptr && c.state == Playing && c.ship->isInPlay() == 1) {
         const float cx = fw / 2;
         const float cy = fh / 2;
+        const float half = scaled(l, kSightHalfSize);
         glColor4f(1, 1, 1, 0.5f);
         glBegin(GL_LINES);
-        glVertex2f(cx - kSightHalfSize, cy - kSightHalfSize);
-        glVertex2f(cx - kSightHalfSize, cy + kSightHalfSize);
-        glVertex2f(cx + kSightHalfSize, cy + kSightHalfSize);
-        glVertex2f(cx + kSightHalfSize, cy - kSightHalfSize);
+        glVertex2f(cx - half, cy - half);
+        glVertex2f(cx - half, cy + half);
+        glVertex2f(cx + half, cy + half);
+        glVertex2f(cx + half, cy - half);
         glEnd();
     }
 
     glColor3f(1, 1, 1);
     int line = 1;
     if (c.eventMessage[0] != '\0') {
-        if (drawMessageLine(c.eventMessage, c.eventMessageTime, 1, 1, 1, line, c.boldFontBase)) {
+        if (drawMessageLine(l, c.eventMessage, c.eventMessageTime, 1, 1, 1, line, c.boldFontBase)) {
             c.eventMessage[0] = '\0';
         }
         ++line;
     }
     if (errorLine[0] != '\0') {
-        if (drawMessageLine(errorLine, errorTime, 1, 0.2f, 0.2f, line, c.boldFontBase)) errorLine[0] = '\0';
+        if (drawMessageLine(l, errorLine, errorTime, 1, 0.2f, 0.2f, line, c.boldFontBase)) errorLine[0] = '\0';
     }
 
     glPopMatrix();
@@ -237,6 +237,7 @@ void drawFrame(GameContext& c, bool swap) {
 
     drawPanels(c);
     // A window narrower than the panel column leaves no main view to draw into.
+    const FrameLayout l = frameLayout(c.viewWidth, c.viewHeight);
     const ViewRect view = mainViewRect(c);
     if (view.width > 0 && view.height > 0) {
         glViewport(view.x, view.y, view.width, view.height);
@@ -244,6 +245,7 @@ void drawFrame(GameContext& c, bool swap) {
         setMainProjection(c);
         setCamera(c, false);
         glDisable(GL_LIGHTING);
+        glPointSize(scaled(l, kStarPointSize));
         if (c.world) c.world->draw();
         drawOverlay(c);
     }
@@ -255,32 +257,37 @@ void drawFrame(GameContext& c, bool swap) {
     }
 }
 
-ViewRect mainViewRect(const GameContext& c) { return ViewRect{0, 0, c.viewWidth - kPanelSize, c.viewHeight}; }
+ViewRect mainViewRect(const GameContext& c) {
+    const FrameLayout l = frameLayout(c.viewWidth, c.viewHeight);
+    return ViewRect{0, 0, l.mainWidth, l.height};
+}
 
 void drawPanels(GameContext& c) {
-    const int W = c.viewWidth;
-    const int H = c.viewHeight;
-    drawRadarPanel(c, W, H);
-    drawGaugePanel(c, W, H);
-    drawStatusPanel(c, W, H);
-    drawCreditsPanel(c, W);
+    const FrameLayout l = frameLayout(c.viewWidth, c.viewHeight);
+    // Every line of the frame, the World's included, is as wide as a pixel of the
+    // 700-pixel layout.
+    glLineWidth(scaled(l, kLineWidth));
+    drawRadarPanel(c, l);
+    drawGaugePanel(c, l);
+    drawStatusPanel(c, l);
+    drawCreditsPanel(c, l);
     glEnable(GL_DEPTH_TEST);
     checkGlError();
 }
 
-void drawOverlay(GameContext& c) {
-    const ViewRect view = mainViewRect(c);
-    drawOverlayIn(c, view.width, view.height);
-}
+void drawOverlay(GameContext& c) { drawOverlayIn(c, frameLayout(c.viewWidth, c.viewHeight)); }
 
 void setMainProjection(GameContext& c) {
     if (c.glContext == nullptr || !platform().makeGlCurrent()) return;
-    // The frustum is square whatever the shape of the main view, so the picture is
-    // stretched to the viewport.
+    // The field of view is the vertical one; across, the frustum follows the main view's
+    // shape, so a gate is round in a window of any shape (a square view gives a square
+    // frustum).
     const double t = kNearPlane * std::tan(c.fieldOfView * kDegreesToRadians / 2);
+    const FrameLayout l = frameLayout(c.viewWidth, c.viewHeight);
+    const double aspect = l.mainWidth > 0 && l.height > 0 ? double(l.mainWidth) / double(l.height) : 1.0;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glFrustum(-t, t, -t, t, kNearPlane, kFarPlane);
+    glFrustum(-t * aspect, t * aspect, -t, t, kNearPlane, kFarPlane);
     glMatrixMode(GL_MODELVIEW);
 }
 

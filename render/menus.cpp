@@ -10,6 +10,7 @@
 #include "level/level_set.h"
 #include "objects/stars.h"
 #include "persist/high_score_table.h"
+#include "render/layout.h"
 #include "render/text_box.h"
 #include "world/world.h"
 
@@ -33,12 +34,6 @@ constexpr int kMenuInnerStars = 2000;
 constexpr double kMenuSpin = 1.0;
 constexpr double kMenuInnerSpin = 0.9;
 
-// The main view is 700 pixels square at the left; the credits panel is the bottom 100
-// pixels of the 200-pixel column to its right, the maker's link above the community's.
-constexpr int kMainViewPixels = 700;
-constexpr int kPanelColumnPixels = 200;
-constexpr int kCreditsHalfPixels = 50;
-constexpr double kHalfViewPixels = 350.0;
 
 constexpr int kTableStars = 4000;
 constexpr double kTableSpin = 1.0;
@@ -117,13 +112,17 @@ void showMainMenu(GameContext& c) {
 }
 
 void handleMenuClick(GameContext& c, float x, float y, ContentRect b) {
-    if (x > b.right - kPanelColumnPixels && y > b.bottom - kCreditsHalfPixels) {
+    // The credits panel is the foot of the column right of the main view, the maker's
+    // link in its upper half and the community's in its lower half.
+    const FrameLayout l = frameLayout(b.right - b.left, b.bottom - b.top);
+    const float creditsHalf = float(l.creditsHeight) / 2.0f;
+    if (x > b.right - l.panelSize && y > b.bottom - creditsHalf) {
         platform().openUrl(kCommunityAddress);
-    } else if (x > b.right - kPanelColumnPixels && y > b.bottom - 2 * kCreditsHalfPixels) {
+    } else if (x > b.right - l.panelSize && y > b.bottom - 2.0f * creditsHalf) {
         platform().openUrl(kMakerAddress);
     }
 
-    if (!(x < b.left + kMainViewPixels)) return;
+    if (!(x < b.left + l.mainWidth)) return;
     const int height = b.bottom - b.top;
     auto band = [&](int k) { return float(b.top + (k * height) / kMenuItemCount); };
     if (y < band(1)) {
@@ -166,8 +165,10 @@ void beginNameEntry(GameContext& c) {
 }
 
 void handleNameEntryClick(GameContext& c, float x, float y, ContentRect b) {
-    const double u = double(x - float(b.left)) / kHalfViewPixels - 1.0;
-    const double v = 1.0 - double(y - float(b.top)) / kHalfViewPixels;
+    // The grid is drawn in the main view's own -1..1 coordinates.
+    const FrameLayout l = frameLayout(b.right - b.left, b.bottom - b.top);
+    const double u = double(x - float(b.left)) / (double(l.mainWidth) / 2.0) - 1.0;
+    const double v = 1.0 - double(y - float(b.top)) / (double(l.height) / 2.0);
     if (!(u > kGridLeft && u < kGridRight && v > kGridBottom && v < kGridTop)) return;
 
     int row = int(kGridRows - (v - kGridBottom) / kPlaceHeight);

@@ -75,10 +75,10 @@ void World::draw() {
     for (size_t i = passiveObjects.size(); i-- > 0;) passiveObjects[i]->draw();
 }
 
-void World::drawRadarPoints() {
+void World::drawRadarPoints(float pixelScale) {
     Object* ship = nullptr;
     Object* target = nullptr;
-    glPointSize(3.0f);
+    glPointSize(3.0f * pixelScale);
     glBegin(GL_POINTS);
     for (size_t i = objects.size(); i-- > 0;) {
         Object* o = objects[i].get();
@@ -90,7 +90,7 @@ void World::drawRadarPoints() {
         glVertex3f(p.x, p.y, p.z);
     }
     glEnd();
-    glPointSize(2.0f);
+    glPointSize(2.0f * pixelScale);
     if (ship != nullptr && target != nullptr) {
         const Vec3 s = ship->position();
         const Vec3 t = target->position();
@@ -100,7 +100,7 @@ void World::drawRadarPoints() {
         glVertex3f(t.x, t.y, t.z);
         glEnd();
     }
-    glPointSize(1.0f);
+    glPointSize(1.0f * pixelScale);
 }
 
 void World::clear() {

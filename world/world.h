@@ -50,7 +50,8 @@ public:
     void add(Object* object);
     void update(double dt);
     void draw();
-    void drawRadarPoints();
+    // Point sizes are pixels of the 700-pixel layout, multiplied by pixelScale.
+    void drawRadarPoints(float pixelScale = 1.0f);
     void clear();
 
     ObjectView activeObjects() const { return ObjectView(objects); }

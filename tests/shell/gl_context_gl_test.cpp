@@ -43,10 +43,17 @@ protected:
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
     }
+    // The main projection's vertical scale, which the field of view alone sets.
     double projectionScale() {
         GLdouble m[16];
         glGetDoublev(GL_PROJECTION_MATRIX, m);
-        return m[0];
+        return m[5];
+    }
+    // Across, the main view's shape: width / height of the view left of the panels.
+    double projectionAspect() {
+        GLdouble m[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, m);
+        return m[5] / m[0];
     }
 
     FakePlatform fake;
@@ -68,8 +75,14 @@ TEST_F(GlContextGl, SetViewRectKeepsTheSizeInWholePixelsAndReloadsTheMainProject
     struct RectCase {
         float width, height;
         int32_t keptWidth, keptHeight;
+        double aspect;  // of the main view: the panel column is 200 pixels a 700 high
     };
-    const RectCase kCases[] = {{800, 600, 800, 600}, {900.9f, 700.5f, 900, 700}, {200, 1, 200, 1}};
+    const RectCase kCases[] = {
+        {800, 600, 800, 600, (800.0 - 171.0) / 600.0},
+        {900.9f, 700.5f, 900, 700, 1.0},
+        {1600, 700, 1600, 700, 2.0},
+        {200, 1, 200, 1, 200.0},
+    };
     context.glContext = &context;  // any non-null handle: the fixture's context is current
     for (const RectCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -80,6 +93,7 @@ TEST_F(GlContextGl, SetViewRectKeepsTheSizeInWholePixelsAndReloadsTheMainProject
         EXPECT_EQ(context.viewX, 0.0f);
         EXPECT_EQ(context.viewY, 0.0f);
         EXPECT_NEAR(projectionScale(), mainFrustumScale(), 1e-4);
+        EXPECT_NEAR(projectionAspect(), c.aspect, 1e-4);
     }
 }
 
