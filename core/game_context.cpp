@@ -4,6 +4,7 @@
 
 #include "core/game_flow.h"
 #include "core/platform.h"
+#include "core/settings.h"
 #include "level/level_set.h"
 #include "objects/your_ship.h"
 #include "persist/high_score_table.h"
@@ -23,6 +24,12 @@ namespace {
 constexpr double kNoticeLifetime = 1000.0;
 constexpr double kSkipAfterSeconds = 10.0;
 constexpr double kPlayStep = 1.0 / 128.0;
+constexpr double kScreenStep = 1.0 / 30.0;
+// The backlogs' unit, 1/6000000 s: a microsecond is 6 of them, a play step 46875 and a
+// screen step 200000.
+constexpr uint64_t kBacklogUnitsPerMicrosecond = 6;
+constexpr uint64_t kPlayStepUnits = 46875;
+constexpr uint64_t kScreenStepUnits = 200000;
 
 // The maker's address in capitals on line 1 and the community's on line 3 of a 20-cell box.
 const char kCreditsText[] = "QUELLEN.EXAMPLE.COM                      forum.example.org";
@@ -78,7 +85,9 @@ void initGameContext(GameContext& c) {
 
 namespace {
 
-void advanceWorld(GameContext& c, double elapsed) {
+// The classic tick of 1/30 s: play in steps of 1/128 s and one step of what is left, the
+// other screens in one step of the tick's whole time.
+bool advanceWorld(GameContext& c, double elapsed) {
     if (c.state == Playing) {
         // Play moves in steps of at most 1/128 s, so contacts and the flight model see
         // small steps however late the tick.
@@ -88,9 +97,11 @@ void advanceWorld(GameContext& c, double elapsed) {
             t += kPlayStep;
         }
         c.world->update(kPlayStep - t + elapsed);
-    } else if (c.state != Paused) {
-        c.world->update(elapsed);
+        return true;
     }
+    if (c.state == Paused) return false;
+    c.world->update(elapsed);
+    return true;
 }
 
 void checkShipLost(GameContext& c) {
@@ -123,19 +134,59 @@ void checkLevelFinished(GameContext& c) {
     }
 }
 
+// A tick at the display's rate: the World moves in whole steps of 1/128 s in play and of
+// 1/30 s elsewhere, whatever the rate, so everything moves at one pace at every rate
+// (debris, for one, turns by a step's angle, and text scrolls by a step's height). The
+// time of a part step waits in a backlog for the next tick; a pause adds nothing to it.
+// A lost ship or a finished level is seen at the step where it comes true, and the rest
+// of the tick's time goes on in the screen that follows: the whole course of a game lies
+// on one time line that no frame rate can shift.
+bool advanceWorldInWholeSteps(GameContext& c, uint64_t micros) {
+    if (c.state == Paused) return false;
+    uint64_t units = micros * kBacklogUnitsPerMicrosecond;
+    bool stepped = false;
+    if (c.state == Playing) {
+        c.playBacklog += units;
+        units = 0;
+        while (c.state == Playing && c.playBacklog >= kPlayStepUnits) {
+            c.world->update(kPlayStep);
+            c.playBacklog -= kPlayStepUnits;
+            stepped = true;
+            checkShipLost(c);
+            checkLevelFinished(c);
+        }
+        if (c.state == Playing) return stepped;
+        units = c.playBacklog;
+        c.playBacklog = 0;
+    }
+    c.screenBacklog += units;
+    while (c.screenBacklog >= kScreenStepUnits) {
+        c.world->update(kScreenStep);
+        c.screenBacklog -= kScreenStepUnits;
+        stepped = true;
+    }
+    return stepped;
+}
+
 }  // namespace
 
 void frameStep(GameContext& c) {
     const uint64_t now = platform().nowMicroseconds();
     const double elapsed = secondsBetween(c.lastTick, now);
+    const uint64_t micros = now - c.lastTick;
     c.lastTick = now;
     if (elapsed > kSkipAfterSeconds) {
         printf("Elapsed time %1.6f (skipping)\n", elapsed);
         return;
     }
-    advanceWorld(c, elapsed);
+    const bool classic = settings.classicTiming != 0;
+    const bool stepped = classic ? advanceWorld(c, elapsed) : advanceWorldInWholeSteps(c, micros);
     // At most one of these fires in a tick: both need Playing, and a loss leaves it.
     checkShipLost(c);
     checkLevelFinished(c);
-    if (c.state != Paused) drawFrame(c, true);
+    // A frame that would show nothing new is not drawn: between levels the World moves
+    // 30 times a second whatever the display's rate. In flight every frame is drawn, as a
+    // turn of the mouse shows in the next one.
+    if (c.state == Paused) return;
+    if (classic || stepped || c.state == Playing) drawFrame(c, true);
 }

@@ -80,6 +80,11 @@ struct GameContext {
     int32_t multisampleMode = 0;
     // The last frame could not reach the GL context (told on the error line once).
     bool frameLost = false;
+    // At the display's rate the World moves in whole steps only: 1/128 s in flight, 1/30 s
+    // on the screens between. These hold the time not yet stepped, in units of 1/6000000 s
+    // (both steps are whole numbers of them), so the pace never depends on the frame rate.
+    uint64_t playBacklog = 0;
+    uint64_t screenBacklog = 0;
 };
 
 // Program-wide values.

@@ -90,9 +90,12 @@ void startLevel(GameContext& c) {
         showMainMenu(c);
         return;
     }
-    // The load replaced everything in the World.
+    // The load replaced everything in the World. A level's flight starts on a whole step,
+    // so it runs the same however fast the display shows it.
     c.pauseBox = nullptr;
     c.state = Playing;
+    c.playBacklog = 0;
+    c.screenBacklog = 0;
     c.radarRange = kLevelStartRadarRange;
     updateRadarRangeLabel(c);
     if (platform().hasMenu(kGameMenu)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game_context.h"
+#include "core/settings.h"
 #include "level/level_set.h"
 #include "objects/your_ship.h"
 #include "persist/preferences.h"
@@ -62,6 +63,7 @@ protected:
     }
 
     void TearDown() override {
+        settings = Settings{};
         setPreferencesPath("");
         if (hadDataDir) {
             setenv("ZARVIK_DATA_DIR", oldDataDir.c_str(), 1);
@@ -109,7 +111,9 @@ protected:
     bool hadDataDir = false;
 };
 
-TEST_F(FrameStep, PlayIsSteppedInPiecesOfAtMostOneHundredTwentyEighth) {
+// The classic 1/30 s timer steps play in pieces of 1/128 s and one piece of what is left.
+TEST_F(FrameStep, ClassicPlayIsSteppedInPiecesOfAtMostOneHundredTwentyEighth) {
+    settings.classicTiming = 1;
     struct StepCase {
         uint64_t micros;
         int fullSteps;
@@ -145,7 +149,8 @@ TEST_F(FrameStep, ATickMoreThanTenSecondsLateIsSkippedWithAMessage) {
     EXPECT_EQ(steps.size(), 2u);
 }
 
-TEST_F(FrameStep, OtherStatesTakeOneWholeStepAndPauseTakesNone) {
+TEST_F(FrameStep, ClassicOtherStatesTakeOneWholeStepAndPauseTakesNone) {
+    settings.classicTiming = 1;
     const int32_t kWholeStepStates[] = {Menu, ShowingScreen, AwaitingClick, EnteringName};
     for (int32_t state : kWholeStepStates) {
         context.state = state;
@@ -255,7 +260,8 @@ TEST_F(FrameStep, FinishingTheLastLevelShowsTheNotice) {
     EXPECT_EQ(context.score, 3000 + 4000);
 }
 
-TEST_F(FrameStep, EveryTickDrawsTheFrameExceptPausedAndSkippedOnes) {
+TEST_F(FrameStep, ClassicEveryTickDrawsTheFrameExceptPausedAndSkippedOnes) {
+    settings.classicTiming = 1;
     // Any non-null context makes the frame drawing ask for it; the fake then refuses.
     static int windowContext = 0;
     context.glContext = &windowContext;
@@ -276,6 +282,64 @@ TEST_F(FrameStep, EveryTickDrawsTheFrameExceptPausedAndSkippedOnes) {
         tick(c.micros);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(fake.glMakeCurrentCalls, c.draws) << "state " << c.state << " after " << c.micros << " us";
+    }
+}
+
+// At the display's rate play moves in whole steps of 1/128 s only, the rest of a tick's
+// time waiting for the next: after any ticks the steps taken are the whole 1/128 s in
+// their sum, at whatever rate they came.
+TEST_F(FrameStep, AtDisplayRatePlayMovesInWholeStepsAndKeepsTheRestForTheNextTick) {
+    struct RateCase {
+        uint64_t micros;  // between ticks
+        int ticks;
+    };
+    const RateCase kCases[] = {{16667, 60}, {33333, 30}, {6944, 144}, {7812, 10}, {250000, 9}, {0, 3}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.micros);
+        context.playBacklog = 0;
+        steps.clear();
+        uint64_t total = 0;
+        for (int i = 0; i < c.ticks; ++i) {
+            tick(c.micros);
+            total += c.micros;
+            ASSERT_EQ(steps.size(), size_t(total * 128 / 1000000)) << "after tick " << i;
+        }
+        for (double step : steps) ASSERT_EQ(step, kStep);
+        EXPECT_EQ(context.lastTick, fake.now);
+    }
+}
+
+// Between levels the World moves in whole steps of 1/30 s at any rate; a pause moves
+// nothing and keeps nothing back for later.
+TEST_F(FrameStep, AtDisplayRateScreensMoveInWholeThirtiethsAndAPauseAddsNoTime) {
+    context.state = Menu;
+    for (int i = 0; i < 60; ++i) tick(16667);
+    ASSERT_EQ(steps.size(), 30u);
+    for (double step : steps) EXPECT_EQ(step, 1.0 / 30.0);
+    context.state = Paused;
+    steps.clear();
+    for (int i = 0; i < 600; ++i) tick(16667);
+    EXPECT_TRUE(steps.empty());
+    context.state = Menu;
+    tick(16667);
+    tick(16667);
+    EXPECT_EQ(steps.size(), 1u);
+}
+
+TEST_F(FrameStep, AtDisplayRateFlightDrawsEveryTickAndTheScreensOnlyWhenTheyMoved) {
+    static int windowContext = 0;
+    context.glContext = &windowContext;
+    struct DrawCase {
+        int32_t state;
+        int draws;  // in 12 ticks of 1/60 s
+    };
+    const DrawCase kCases[] = {{Playing, 12}, {Menu, 6}, {AwaitingClick, 6}, {Paused, 0}};
+    for (const auto& c : kCases) {
+        context.state = c.state;
+        context.screenBacklog = 0;
+        fake.glMakeCurrentCalls = 0;
+        for (int i = 0; i < 12; ++i) tick(16667);
+        EXPECT_EQ(fake.glMakeCurrentCalls, c.draws) << "state " << c.state;
     }
 }
 
