@@ -46,7 +46,17 @@ void steer(GameContext& c, float dx, float dy, ContentRect b) {
     }
     const SteeringTurn turn = steeringTurn(dx, dy, platform().isKeyDown(Key::Shift), settings.invert != 0);
     if (c.ship == nullptr) return;
-    // Pitch comes before yaw.
-    if (turn.pitch != 0.0f) c.ship->turn(AxisAngle{turn.pitch, 1.0f, 0.0f, 0.0f});
-    if (turn.yaw != 0.0f) c.ship->turn(AxisAngle{turn.yaw, 0.0f, 1.0f, 0.0f});
+    // Every motion between two ticks adds to one turn: a fast mouse sends hundreds a
+    // second, and the picture shows their sum at the next frame all the same.
+    c.pendingTurn.pitch += turn.pitch;
+    c.pendingTurn.yaw += turn.yaw;
+}
+
+void applyPendingTurn(GameContext& c) {
+    const PendingTurn t = c.pendingTurn;
+    c.pendingTurn = PendingTurn{};
+    if (c.ship == nullptr || c.state != Playing) return;
+    if (t.pitch != 0.0f) c.ship->turn(AxisAngle{t.pitch, 1.0f, 0.0f, 0.0f});
+    if (t.yaw != 0.0f) c.ship->turn(AxisAngle{t.yaw, 0.0f, 1.0f, 0.0f});
+    if (t.roll != 0.0f) c.ship->turn(AxisAngle{t.roll, 0.0f, 0.0f, 1.0f});
 }

@@ -37,6 +37,10 @@ CursorPoint areaCentre(ContentRect bounds);
 // player's, and it steers.
 void centreCursor(ContentRect bounds);
 
-// Turns the ship from a mouse motion and puts the cursor back in the middle of the
-// game area, so the mouse never runs into the edge of the screen.
+// Takes a mouse motion into the turn the next tick makes and puts the cursor back in the
+// middle of the game area, so the mouse never runs into the edge of the screen.
 void steer(GameContext& context, float dx, float dy, ContentRect bounds);
+
+// Turns the ship by the pending turn, pitch, then yaw, then roll, while a level is flown,
+// and empties it. The frame step does this first thing in every tick.
+void applyPendingTurn(GameContext& context);

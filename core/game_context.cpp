@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/controls.h"
 #include "core/game_flow.h"
 #include "core/platform.h"
 #include "core/settings.h"
@@ -179,6 +180,8 @@ void frameStep(GameContext& c) {
         printf("Elapsed time %1.6f (skipping)\n", elapsed);
         return;
     }
+    // The turn asked for since the last tick shows in this tick's frame.
+    applyPendingTurn(c);
     const bool classic = settings.classicTiming != 0;
     const bool stepped = classic ? advanceWorld(c, elapsed) : advanceWorldInWholeSteps(c, micros);
     // At most one of these fires in a tick: both need Playing, and a loss leaves it.

@@ -31,6 +31,15 @@ struct ContentRect {
     int16_t right = 0;
 };
 
+// A turn asked for since the last tick (the mouse's motions summed, a stick's rate over
+// the tick), in degrees about the ship's own axes. The next tick turns the ship by it,
+// pitch first, then yaw, then roll, just before it moves the World and draws.
+struct PendingTurn {
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+    float roll = 0.0f;
+};
+
 struct GameContext {
     GameContext();
     ~GameContext();
@@ -85,6 +94,7 @@ struct GameContext {
     // (both steps are whole numbers of them), so the pace never depends on the frame rate.
     uint64_t playBacklog = 0;
     uint64_t screenBacklog = 0;
+    PendingTurn pendingTurn;
 };
 
 // Program-wide values.

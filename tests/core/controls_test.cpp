@@ -70,6 +70,12 @@ protected:
         EXPECT_FLOAT_EQ(p.z, q.z);
     }
 
+    // A motion and the tick after it, which turns the ship by it.
+    void steerAndTick(float dx, float dy) {
+        steer(context, dx, dy, bounds);
+        applyPendingTurn(context);
+    }
+
     FakePlatform fake;
     GameContext context;
     YourShip ship;
@@ -78,7 +84,7 @@ protected:
 };
 
 TEST_F(SteerTest, PitchesBeforeYawingAndRecentresTheCursor) {
-    steer(context, 12, -6, bounds);
+    steerAndTick(12, -6);
     expected.turn(AxisAngle{-1, 1, 0, 0});
     expected.turn(AxisAngle{2, 0, 1, 0});
     expectSameOrientation(ship, expected);
@@ -89,19 +95,19 @@ TEST_F(SteerTest, PitchesBeforeYawingAndRecentresTheCursor) {
 TEST_F(SteerTest, ShiftWithInvertTurnsOnlyAboutTheSidewaysAxis) {
     fake.keys.insert(Key::Shift);
     settings.invert = 1;
-    steer(context, 3, -5, bounds);
+    steerAndTick(3, -5);
     expected.turn(AxisAngle{5.0f / 6, 1, 0, 0});
     expectSameOrientation(ship, expected);
 }
 
 TEST_F(SteerTest, DropsTheFirstNonZeroMotionAfterTheGameMovedTheCursor) {
     skipNextMotion = 1;
-    steer(context, 0, 0, bounds);
+    steerAndTick(0, 0);
     EXPECT_EQ(skipNextMotion, 1);
-    steer(context, 30, 0, bounds);
+    steerAndTick(30, 0);
     EXPECT_EQ(skipNextMotion, 0);
     expectSameOrientation(ship, expected);
-    steer(context, 6, 0, bounds);
+    steerAndTick(6, 0);
     expected.turn(AxisAngle{1, 0, 1, 0});
     expectSameOrientation(ship, expected);
 }
@@ -109,15 +115,38 @@ TEST_F(SteerTest, DropsTheFirstNonZeroMotionAfterTheGameMovedTheCursor) {
 TEST_F(SteerTest, WhileAwaitingAClickOnlyRecentresTheCursor) {
     context.state = AwaitingClick;
     skipNextMotion = 1;
-    steer(context, 30, 30, bounds);
+    steerAndTick(30, 30);
     EXPECT_EQ(skipNextMotion, 1);
     EXPECT_EQ(fake.cursorMoves, 1);
     expectSameOrientation(ship, expected);
 }
 
+// However many motions come between two ticks, the tick turns the ship once about each
+// axis by their sum, pitch before yaw; nothing is turned before the tick, and a turn
+// asked for in flight is dropped if the game has stopped flying by the tick.
+TEST_F(SteerTest, TheMotionsBetweenTwoTicksTurnTheShipOnceByTheirSum) {
+    steer(context, 6, 0, bounds);
+    steer(context, 3, -12, bounds);
+    steer(context, 9, 6, bounds);
+    expectSameOrientation(ship, expected);
+    applyPendingTurn(context);
+    expected.turn(AxisAngle{-1, 1, 0, 0});
+    expected.turn(AxisAngle{3, 0, 1, 0});
+    expectSameOrientation(ship, expected);
+    applyPendingTurn(context);
+    expectSameOrientation(ship, expected);
+
+    steer(context, 30, 0, bounds);
+    context.state = Paused;
+    applyPendingTurn(context);
+    context.state = Playing;
+    applyPendingTurn(context);
+    expectSameOrientation(ship, expected);
+}
+
 TEST_F(SteerTest, WithoutAShipOnlyRecentres) {
     context.ship = nullptr;
-    steer(context, 30, 30, bounds);
+    steerAndTick(30, 30);
     EXPECT_EQ(fake.cursorMoves, 1);
 }
 

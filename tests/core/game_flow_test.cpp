@@ -192,6 +192,7 @@ TEST_F(GameFlowTest, TheFirstMotionOfALevelIsDroppedOnlyWhenItIsTheEchoOfTheGame
         ASSERT_NE(c.ship, nullptr);
         const AxisAngle before = c.ship->currentOrientation();
         steer(c, 12.0f, 0.0f, kBounds);
+        applyPendingTurn(c);
         const AxisAngle after = c.ship->currentOrientation();
         const bool turned = after.angle != before.angle || after.x != before.x || after.y != before.y;
         EXPECT_EQ(turned, !echo);

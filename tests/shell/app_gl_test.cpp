@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/controls.h"
 #include "core/game_flow.h"
 #include "core/platform.h"
 #include "render/gl_errors.h"
@@ -149,6 +150,9 @@ TEST_F(AppGl, TheFirstMotionAfterALevelStartSteers) {
     motion.motion.xrel = 12;
     ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
     app.step(0);
+    // The frame tick is stopped here: the motion waits for the next tick, which turns by it.
+    EXPECT_NE(c.pendingTurn.yaw, 0.0f);
+    applyPendingTurn(c);
     const AxisAngle after = c.ship->currentOrientation();
     EXPECT_TRUE(after.angle != before.angle || after.x != before.x || after.y != before.y);
 }

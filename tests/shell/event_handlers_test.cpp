@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/controls.h"
 #include "core/settings.h"
 #include "objects/your_ship.h"
 #include "persist/preferences.h"
@@ -166,6 +167,7 @@ TEST_F(EventHandlersTest, AClickInPlayAlsoSteersByItsOwnMotion) {
         const AxisAngle before = ship->currentOrientation();
         const int moves = fake.cursorMoves;
         handleMouseDown(context, c.button, c.control, 100, 100, c.dx, 0, bounds);
+        applyPendingTurn(context);
         EXPECT_EQ(fake.cursorMoves, moves + 1);
         EXPECT_EQ(ship->currentOrientation().angle != before.angle, c.turns) << int(c.button) << " " << c.control;
     }
@@ -184,6 +186,7 @@ TEST_F(EventHandlersTest, MotionSteersOnlyWhileFlyingOrAwaiting) {
     YourShip* ship = fly();
     const AxisAngle before = ship->currentOrientation();
     handleMouseMotion(context, 12, 0, bounds);
+    applyPendingTurn(context);
     EXPECT_NE(ship->currentOrientation().angle, before.angle);
     EXPECT_EQ(fake.cursorMoves, 1);
     context.state = AwaitingClick;
@@ -204,6 +207,7 @@ TEST_F(EventHandlersTest, TheClickThatStartsALevelDropsItsOwnMotion) {
     ASSERT_NE(context.ship, nullptr);
     // The level's click set skipNextMotion, and the same event's motion used it up.
     EXPECT_EQ(skipNextMotion, 0);
+    applyPendingTurn(context);
     EXPECT_FLOAT_EQ(context.ship->currentOrientation().angle, 180);
 }
 
