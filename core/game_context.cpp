@@ -12,6 +12,7 @@
 #include "persist/preferences.h"
 #include "render/frame.h"
 #include "render/menus.h"
+#include "render/multisample.h"
 #include "render/text_box.h"
 #include "world/world.h"
 

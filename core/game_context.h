@@ -13,6 +13,7 @@ class YourShip;
 class TextBox;
 class LevelSet;
 class HighScoreTable;
+class MultisampleTarget;
 
 enum GameState : int32_t {
     Menu = 0,
@@ -50,6 +51,7 @@ struct GameContext {
     void* glContext = nullptr;  // null until the window has a GL context; drawing waits for it
     uint32_t boldFontBase = 0;
     uint32_t plainFontBase = 0;
+    int32_t bitmapFontPoints = 0;  // the size the two fonts were made at
     bool frameTimer = false;  // the frame tick runs; the main loop drives it
     void* displayNotifier = nullptr;
     uint8_t running = 0;
@@ -87,6 +89,8 @@ struct GameContext {
     std::unique_ptr<HighScoreTable> highScores;
     std::unique_ptr<LevelSet> levelSet;
     int32_t multisampleMode = 0;
+    // Where frames are drawn while multisampling is on; none while it is off.
+    std::unique_ptr<MultisampleTarget> multisampleTarget;
     // The last frame could not reach the GL context (told on the error line once).
     bool frameLost = false;
     // At the display's rate the World moves in whole steps only: 1/128 s in flight, 1/30 s

@@ -29,6 +29,9 @@ constexpr uint32_t kCommandMusic = fourCharCode("musi");
 constexpr uint32_t kCommandSound = fourCharCode("snd ");
 constexpr uint32_t kCommandDetail = fourCharCode("tail");
 constexpr uint32_t kCommandInvert = fourCharCode("invt");
+constexpr uint32_t kCommandClassicTiming = fourCharCode("clas");
+constexpr uint32_t kCommandPauseWhenInactive = fourCharCode("inac");
+constexpr uint32_t kCommandFullScreen = fourCharCode("fscr");
 
 constexpr int kGameMenu = 500;
 constexpr int kSettingsMenu = 501;
@@ -81,6 +84,8 @@ public:
     virtual void setCommandEnabled(uint32_t command, bool enabled) = 0;
     virtual void setMenuItemEnabled(int menu, int item, bool enabled) = 0;
     virtual void setMenuItemChecked(int menu, int item, bool checked) = 0;
+    // Every item sending the command.
+    virtual void setCommandChecked(uint32_t command, bool checked) = 0;
 
     virtual void openUrl(const char* address) = 0;
     virtual void debugOutput(const char* line) = 0;

@@ -30,6 +30,9 @@ constexpr char kSoundKey[] = "Sound";
 constexpr char kHighDetailKey[] = "HighDetail";
 constexpr char kLastLevelKey[] = "LastLevel";
 constexpr char kInvertKey[] = "Invert";
+constexpr char kClassicTimingKey[] = "ClassicTiming";
+constexpr char kFullScreenKey[] = "FullScreen";
+constexpr char kPauseWhenInactiveKey[] = "PauseWhenInactive";
 
 std::string overriddenPath;
 
@@ -178,6 +181,9 @@ void readPreferences(GameContext& context) {
     const int32_t lastLevel = readPreference(kLastLevelKey);
     if (lastLevel >= 0) context.level = lastLevel;
     takeSetting(kInvertKey, settings.invert);
+    takeSetting(kClassicTimingKey, settings.classicTiming);
+    takeSetting(kFullScreenKey, settings.fullScreen);
+    takeSetting(kPauseWhenInactiveKey, settings.pauseWhenInactive);
 
     Platform& p = platform();
     if (p.hasMenu(kSettingsMenu)) {
@@ -186,6 +192,9 @@ void readPreferences(GameContext& context) {
         p.setMenuItemChecked(kSettingsMenu, 3, settings.highDetail != 0);
         p.setMenuItemChecked(kSettingsMenu, 4, settings.invert != 0);
     }
+    p.setCommandChecked(kCommandClassicTiming, settings.classicTiming != 0);
+    p.setCommandChecked(kCommandPauseWhenInactive, settings.pauseWhenInactive != 0);
+    p.setCommandChecked(kCommandFullScreen, settings.fullScreen != 0);
     if (context.level != 0 && canContinue(context) && p.hasMenu(kGameMenu)) {
         p.setCommandEnabled(kCommandContinue, true);
     }
@@ -200,5 +209,8 @@ void writePreferences(GameContext* context) {
     // Without a game window there is no level to store, and the one stored stays.
     if (context != nullptr) values.push_back({kLastLevelKey, context->level});
     values.push_back({kInvertKey, settings.invert});
+    values.push_back({kClassicTimingKey, settings.classicTiming});
+    values.push_back({kFullScreenKey, settings.fullScreen});
+    values.push_back({kPauseWhenInactiveKey, settings.pauseWhenInactive});
     writeValues(values);
 }

@@ -17,6 +17,7 @@
 #include "render/gl_errors.h"
 #include "render/hud.h"
 #include "render/layout.h"
+#include "render/multisample.h"
 #include "render/text_box.h"
 #include "world/world.h"
 
@@ -233,6 +234,13 @@ void drawFrame(GameContext& c, bool swap) {
         return;
     }
     c.frameLost = false;
+    // With multisampling on the frame is drawn into its target, kept the game area's size.
+    if (c.multisampleMode != 0 && c.multisampleTarget != nullptr &&
+        (c.multisampleTarget->width() != c.viewWidth || c.multisampleTarget->height() != c.viewHeight)) {
+        c.multisampleTarget = MultisampleTarget::create(c.viewWidth, c.viewHeight);
+    }
+    const MultisampleTarget* target = c.multisampleMode != 0 ? c.multisampleTarget.get() : nullptr;
+    if (target != nullptr) target->bind();
     glClear(GL_COLOR_BUFFER_BIT);
 
     drawPanels(c);
@@ -249,6 +257,7 @@ void drawFrame(GameContext& c, bool swap) {
         if (c.world) c.world->draw();
         drawOverlay(c);
     }
+    if (target != nullptr) target->resolve();
 
     if (swap) {
         platform().swapBuffers();

@@ -2,11 +2,14 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/files.h"
+#include "core/settings.h"
 #include "level/level_set.h"
 #include "persist/preferences.h"
 #include "render/frame.h"
@@ -20,20 +23,22 @@
 
 namespace {
 
-constexpr uint64_t kTickMicroseconds = 1000000 / 30;
+constexpr uint64_t kClassicTickMicroseconds = 1000000 / 30;
+// A display that does not say how often it refreshes is taken to show 60 frames a second.
+constexpr int kUnknownRefreshHz = 60;
 constexpr int kExitCannotStart = 1;
+// The smallest window the game shrinks to (window points): its panels still read.
+constexpr int kSmallestWindowWidth = 640;
+constexpr int kSmallestWindowHeight = 480;
+// A swap that waits for the display's refresh takes most of a frame when frames come
+// quickly; this many swaps in a row far quicker than that show a driver that only says
+// it waits.
+constexpr int kQuickSwapsBeforeDistrust = 8;
 
 int waitMilliseconds(uint64_t now, uint64_t until) {
     if (until <= now) return 0;
     // Rounded up, so a tick is never woken for too early and then waited for again.
     return int((until - now + 999) / 1000);
-}
-
-// The game area's size in pixels: the window's drawable less the menu bar above it.
-void gameAreaSize(SDL_Window* window, int menuBarHeight, int& width, int& height) {
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    height -= menuBarHeight;
-    if (height < 0) height = 0;
 }
 
 }  // namespace
@@ -91,27 +96,62 @@ bool App::createGameWindow() {
     // Without a window to draw in there is no game, no menu and no way to quit it: the
     // program says why and ends. The error line holds the window system's words.
     const WindowDescription* main = description.window("MainWindow");
-    window_ = createGlWindow(main->title.c_str(), main->width, main->height + menuBar->height(), SDL_WINDOW_RESIZABLE);
+    window_ = createGlWindow(main->title.c_str(), main->width, main->height + menuBar->height(),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         printf("Cannot open the game window. %s\n", errorLine);
         game_.reset();
         return false;
     }
-    platform_.attachWindow(window_, menuBar->height());
+    int width = 0, height = 0;
+    fitGameArea(width, height);
     restoreNormalIcon(window_);
-    buildGlContext(platform_, game_.get(), main->width, main->height);
+    buildGlContext(platform_, game_.get(), width, height);
     if (game_->glContext == nullptr) {
         printf("Cannot draw in the game window. %s\n", errorLine);
         game_.reset();
         return false;
     }
     menuBar->start(window_);
+    SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
+    // Frames follow the display's refresh; where the driver's swaps wait for it, they
+    // pace the ticks themselves.
+    measureDisplay();
+    swapPaces = SDL_GL_GetSwapInterval() == 1;
     platform_.requestRedraw();
 
     installFrameTimer(*game_);
     nextTick = game_->lastTick;
     readPreferences(*game_);
+    // A player who left the game full screen finds it so again.
+    if (settings.fullScreen != 0) {
+        settings.fullScreen = 0;
+        setFullScreen(true);
+    }
     return true;
+}
+
+void App::setFullScreen(bool on) {
+    if (window_ == nullptr || (settings.fullScreen != 0) == on) return;
+    if (on) {
+        // The desktop's own mode: no change of resolution, the game area simply grows.
+        SDL_GetWindowSize(window_, &windowedWidth, &windowedHeight);
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            checkAglError();
+            return;
+        }
+    } else {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+            checkAglError();
+            return;
+        }
+        // The window manager puts the window back in its place; its size is made sure of.
+        if (windowedWidth > 0 && windowedHeight > 0) SDL_SetWindowSize(window_, windowedWidth, windowedHeight);
+    }
+    settings.fullScreen = on ? 1 : 0;
+    platform_.setCommandChecked(kCommandFullScreen, on);
+    writePreferences(game_.get());
+    platform_.requestRedraw();
 }
 
 void App::closeGameWindow() {
@@ -124,6 +164,23 @@ void App::closeGameWindow() {
     releaseGl(platform_, game_.get());
     game_.reset();
     if (platform_.isCursorHidden()) platform_.showCursor();
+}
+
+void App::fitGameArea(int& width, int& height) {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    int pointsWide = 0, pointsHigh = 0;
+    SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+    // The menu bar grows with the window as the panels do: at the game's own size (a game
+    // area 700 high under a bar of its unit height) its scale is 1.
+    const int unitBar = menuBar->heightAt(1.0f);
+    const int unitHeight = description.window("MainWindow")->height;
+    menuBar->setScale(float(drawableHeight) / float(unitHeight + unitBar));
+    const int bar = menuBar->height();
+    width = drawableWidth;
+    height = drawableHeight > bar ? drawableHeight - bar : 0;
+    const float pixelsPerPoint = pointsWide > 0 ? float(drawableWidth) / float(pointsWide) : 1.0f;
+    platform_.attachWindow(window_, bar, pixelsPerPoint);
 }
 
 ContentRect App::gameArea() const {
@@ -141,22 +198,45 @@ int App::run(double quitAfterSeconds) {
     return 0;
 }
 
+uint64_t App::tickMicroseconds() const {
+    return settings.classicTiming != 0 ? kClassicTickMicroseconds : displayTickMicroseconds;
+}
+
+void App::measureDisplay() {
+    SDL_DisplayMode mode{};
+    const int refresh = window_ != nullptr && SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+    displayTickMicroseconds = 1000000u / uint64_t(refresh > 0 ? refresh : kUnknownRefreshHz);
+    SDL_ClearError();
+}
+
 bool App::step(int maxWaitMs) {
     const int swapsBefore = platform_.swapCount();
+    // The loop sleeps until the next tick is due, a limit of the caller's, or new input;
+    // it never spins. A tick the display's refresh paces is due as soon as the last
+    // frame went to the screen: its swap has done the waiting.
+    const uint64_t now = platform_.nowMicroseconds();
+    const bool ticking = game_ != nullptr && game_->frameTimer;
     int wait = maxWaitMs;
-    if (game_ != nullptr && game_->frameTimer) {
-        const int untilTick = waitMilliseconds(platform_.nowMicroseconds(), nextTick);
+    if (ticking) {
+        const int untilTick = nextTick > now ? int((nextTick - now) / 1000) : 0;
         if (wait < 0 || untilTick < wait) wait = untilTick;
     }
     // While the game draws nothing itself, the menu bar gets the frames it still needs to
     // answer a click, a tick apart, without waiting for more input.
     const bool barOwesFrame = menuBar != nullptr && menuBar->owesFrame() && !gameWillDrawItself();
-    const int tickMs = int(kTickMicroseconds / 1000);
+    const int tickMs = int(tickMicroseconds() / 1000);
     if (barOwesFrame && (wait < 0 || wait > tickMs)) wait = tickMs;
     SDL_Event event;
     if (wait < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, wait) != 0) {
         handleEvent(event);
         while (!quitting && SDL_PollEvent(&event) != 0) handleEvent(event);
+    } else if (ticking) {
+        // The wait above is in whole milliseconds and ends just short of the tick; the
+        // rest is slept away, so ticks keep their rate to the microsecond.
+        const uint64_t later = platform_.nowMicroseconds();
+        if (nextTick > later && nextTick - later < 1000) {
+            std::this_thread::sleep_for(std::chrono::microseconds(nextTick - later));
+        }
     }
     runCommands();
     if (platform_.quitRequested()) quitting = true;
@@ -176,10 +256,21 @@ void App::tick() {
     if (game_ == nullptr || !game_->frameTimer) return;
     const uint64_t now = platform_.nowMicroseconds();
     if (now < nextTick) return;
-    nextTick += kTickMicroseconds;
-    // A late loop catches up with one tick, not a burst of them.
-    if (nextTick <= now) nextTick = now + kTickMicroseconds;
+    const uint64_t interval = tickMicroseconds();
+    const int swapsBefore = platform_.swapCount();
     frameStep(*game_);
+    const uint64_t after = platform_.nowMicroseconds();
+    if (swapPaces && settings.classicTiming == 0 && platform_.swapCount() != swapsBefore) {
+        // The swap waited for the display's refresh: the next frame may begin at once,
+        // and the next swap waits again. A driver whose swaps never wait is found out.
+        quickSwaps = after - now < interval / 4 ? quickSwaps + 1 : 0;
+        if (quickSwaps >= kQuickSwapsBeforeDistrust) swapPaces = false;
+        nextTick = after;
+        return;
+    }
+    nextTick += interval;
+    // A late loop catches up with one tick, not a burst of them.
+    if (nextTick <= after) nextTick = after + interval;
 }
 
 void App::redraw() {
@@ -243,6 +334,9 @@ void App::runCommands() {
                 case ShellAction::OpenManual:
                     openManual(programFolder());
                     break;
+                case ShellAction::ToggleFullScreen:
+                    setFullScreen(settings.fullScreen == 0);
+                    break;
                 case ShellAction::CloseWindow:
                     // With the menu bar inside the window nothing is left once it closes,
                     // so closing it ends the game as its close control does.
@@ -268,8 +362,9 @@ void App::handleEvent(const SDL_Event& event) {
             // A display added, removed or turned: the game window's display may have changed.
             if (game_ != nullptr && window_ != nullptr) {
                 int width = 0, height = 0;
-                gameAreaSize(window_, menuBar->height(), width, height);
+                fitGameArea(width, height);
                 onWindowDisplayChanged(game_.get(), width, height);
+                measureDisplay();
             }
             break;
         case SDL_KEYDOWN:
@@ -300,9 +395,13 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             redraw();
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A player who turns to another window finds the flight waiting, as after Escape.
+            if (settings.pauseWhenInactive != 0 && c.state == Playing) pauseGame(c);
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int width = 0, height = 0;
-            gameAreaSize(window_, menuBar->height(), width, height);
+            fitGameArea(width, height);
             const bool shrank = c.viewHeight > height || c.viewWidth > width;
             setViewRect(&c, 0, 0, float(width), float(height));
             // A stopped game would otherwise keep a picture cut to the old size.
@@ -324,8 +423,9 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
             int width = 0, height = 0;
-            gameAreaSize(window_, menuBar->height(), width, height);
+            fitGameArea(width, height);
             onWindowDisplayChanged(&c, width, height);
+            measureDisplay();
             break;
         }
         case SDL_WINDOWEVENT_CLOSE:
@@ -339,6 +439,13 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
 void App::handleKeyDown(const SDL_KeyboardEvent& event) {
     // Held keys act once; the flight keys are polled by the ship instead.
     if (game_ == nullptr || event.repeat != 0) return;
+    const bool altReturn = (event.keysym.scancode == SDL_SCANCODE_RETURN ||
+                            event.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+                           (event.keysym.mod & KMOD_ALT) != 0;
+    if (event.keysym.scancode == SDL_SCANCODE_F11 || altReturn) {
+        setFullScreen(settings.fullScreen == 0);
+        return;
+    }
     GameKey key;
     switch (event.keysym.scancode) {
         case SDL_SCANCODE_ESCAPE: key = GameKey::Escape; break;
@@ -357,7 +464,6 @@ void App::handleMouseEvent(const SDL_Event& event) {
     const bool hidden = platform_.isCursorHidden();
     // With the cursor showing, the menu bar and its windows take their own clicks.
     if (!hidden && menuBar->wantsMouse()) return;
-    const int top = menuBar->height();
     switch (event.type) {
         case SDL_MOUSEMOTION:
             // Where SDL cannot give endless motion, the game's own warp comes back as a motion.
@@ -365,13 +471,16 @@ void App::handleMouseEvent(const SDL_Event& event) {
             handleMouseMotion(c, float(event.motion.xrel), float(event.motion.yrel), gameArea());
             break;
         case SDL_MOUSEBUTTONDOWN: {
-            if (!hidden && event.button.y < top) return;
+            // Clicks are taken in pixels of the game area, whatever the display's density.
+            float x = 0.0f, y = 0.0f;
+            platform_.windowToGameArea(float(event.button.x), float(event.button.y), x, y);
+            if (!hidden && y < 0.0f) return;
             MouseButton button = MouseButton::Other;
             if (event.button.button == SDL_BUTTON_LEFT) button = MouseButton::Primary;
             if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Secondary;
             const bool control = platform_.isKeyDown(Key::Control);
             // A click carries no motion of its own.
-            handleMouseDown(c, button, control, float(event.button.x), float(event.button.y - top), 0, 0, gameArea());
+            handleMouseDown(c, button, control, x, y, 0, 0, gameArea());
             break;
         }
         case SDL_MOUSEBUTTONUP:

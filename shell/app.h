@@ -46,6 +46,9 @@ public:
 
 private:
     bool createGameWindow();
+    // The game area's size in pixels for the window as it is: its drawing less the menu
+    // bar above it, the bar's scale set to match.
+    void fitGameArea(int& width, int& height);
     void closeGameWindow();
     void startSound();
     void handleEvent(const SDL_Event& event);
@@ -54,6 +57,11 @@ private:
     void handleMouseEvent(const SDL_Event& event);
     void runCommands();
     void tick();
+    // The time between two ticks: a display refresh, or the classic 1/30 s.
+    uint64_t tickMicroseconds() const;
+    // How often the window's display refreshes.
+    void measureDisplay();
+    void setFullScreen(bool on);
     void redraw();
     void beforeSwap();
     bool gameWillDrawItself() const;
@@ -68,6 +76,13 @@ private:
     bool audioStarted = false;
     bool quitting = false;
     uint64_t nextTick = 0;
+    uint64_t displayTickMicroseconds = 1000000 / 60;
+    // The driver's swaps wait for the display's refresh, so they pace the ticks.
+    bool swapPaces = false;
+    int quickSwaps = 0;
+    // The window's size before it went full screen, to come back to.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
     std::vector<uint32_t> pendingCommands;
     SDL_Surface* capture = nullptr;
     bool captureRequested = false;

@@ -8,6 +8,8 @@
 constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kPlainFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kBitmapFontPoints = 9;
+// Below this the letters of the smallest window would not read.
+constexpr int kSmallestBitmapFontPoints = 6;
 constexpr int kBitmapFontLists = 256;
 
 // Needs a current GL context. Returns the first of the 256 lists, or 0 (and the error

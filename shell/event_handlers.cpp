@@ -19,17 +19,20 @@ constexpr int kInfoItem = 4;
 constexpr int kTimerItem = 5;
 constexpr int kMultisampleModes = 3;
 
-// The four settings in the order of their items in the settings menu.
+// The on/off settings of the settings menu. The first four are checked by their place
+// in the menu, the others by their command wherever they stand.
 struct SettingCommand {
     uint32_t command;
     int32_t Settings::*value;
-    int item;
+    int item;  // 0: checked by command
 };
 const SettingCommand kSettingCommands[] = {
     {kCommandMusic, &Settings::music, 1},
     {kCommandSound, &Settings::sound, 2},
     {kCommandDetail, &Settings::highDetail, 3},
     {kCommandInvert, &Settings::invert, 4},
+    {kCommandClassicTiming, &Settings::classicTiming, 0},
+    {kCommandPauseWhenInactive, &Settings::pauseWhenInactive, 0},
 };
 
 void steerIfFlying(GameContext& c, float dx, float dy, ContentRect bounds) {
@@ -99,7 +102,7 @@ void handleKey(GameContext& c, GameKey key, ContentRect bounds) {
             break;
         case GameKey::M:
             c.multisampleMode = (c.multisampleMode + 1) % kMultisampleModes;
-            if (c.glContext != nullptr && platform().makeGlCurrent()) applyMultisampleMode(c.multisampleMode);
+            if (c.glContext != nullptr && platform().makeGlCurrent()) applyMultisampleMode(c);
             platform().requestRedraw();
             break;
     }
@@ -145,10 +148,15 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
         if (command != s.command) continue;
         int32_t& value = settings.*s.value;
         value = 1 - value;
-        platform().setMenuItemChecked(kSettingsMenu, s.item, value != 0);
+        if (s.item != 0) {
+            platform().setMenuItemChecked(kSettingsMenu, s.item, value != 0);
+        } else {
+            platform().setCommandChecked(s.command, value != 0);
+        }
         writePreferences(c);
         return ShellAction::None;
     }
+    if (command == kCommandFullScreen) return ShellAction::ToggleFullScreen;
     if (command == kCommandCloseWindow) return ShellAction::CloseWindow;
     if (command == kCommandKeys) return ShellAction::OpenKeys;
     if (command == kCommandHelp) return ShellAction::OpenManual;

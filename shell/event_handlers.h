@@ -19,7 +19,7 @@ enum class GameKey { Escape, Up, Down, R, M };
 enum class MouseButton { Primary, Secondary, Other };
 
 // What a command leaves for the shell to do with its windows.
-enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit };
+enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit, ToggleFullScreen };
 
 void pauseGame(GameContext& context);
 void resumeGame(GameContext& context, ContentRect bounds);

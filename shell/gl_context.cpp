@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 #include "core/game_context.h"
 #include "render/frame.h"
 #include "render/gl_errors.h"
+#include "render/layout.h"
+#include "render/multisample.h"
 #include "shell/bitmap_font.h"
 #include "shell/sdl_platform.h"
 #include "world/world.h"
@@ -18,7 +21,6 @@
 namespace {
 
 constexpr int kDepthBits = 16;
-constexpr int kSamplesPerPixel = 4;
 
 // Linear fog fades objects to black between 50 and 100 units.
 constexpr GLfloat kFogColor[4] = {0.0f, 0.0f, 0.0f, 0.5f};
@@ -32,11 +34,9 @@ constexpr GLfloat kFogEnd = 100.0f;
 
 // What the record's pixelFormat points at: the attributes the window was made with.
 struct PixelFormat {
-    bool multisampled = false;
+    int depthBits = kDepthBits;
 };
-PixelFormat multisampledFormat{true};
-PixelFormat plainFormat{false};
-PixelFormat* chosenFormat = &plainFormat;
+const PixelFormat windowFormat;
 
 bool hasExtension(const char* name) {
     const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -52,7 +52,7 @@ bool hasExtension(const char* name) {
 
 }  // namespace
 
-void choosePixelFormat(bool multisampled) {
+void choosePixelFormat() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -61,24 +61,16 @@ void choosePixelFormat(bool multisampled) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? kSamplesPerPixel : 0);
-    chosenFormat = multisampled ? &multisampledFormat : &plainFormat;
+    // One sample a pixel: multisampling draws into a target of its own while it is on.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t extraFlags) {
-    const uint32_t flags = SDL_WINDOW_OPENGL | extraFlags;
-    choosePixelFormat(true);
+    choosePixelFormat();
     SDL_ClearError();
-    SDL_Window* window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (window != nullptr) return window;
-    // Displays without multisampled pixels still get the game, with jagged lines.
-    const std::string reason = std::string("no multisampled pixels: ") + SDL_GetError() + " ";
-    reportError(reason.c_str());
-    SDL_ClearError();
-    choosePixelFormat(false);
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | extraFlags);
     if (window == nullptr) checkAglError();
     return window;
 }
@@ -86,7 +78,7 @@ SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t ex
 int buildGlContext(SdlPlatform& platform, GameContext* c, int drawingWidth, int drawingHeight) {
     if (c == nullptr) return kParameterError;
     c->glContext = nullptr;
-    c->pixelFormat = chosenFormat;
+    c->pixelFormat = const_cast<PixelFormat*>(&windowFormat);
     SDL_ClearError();
     SDL_GLContext context = SDL_GL_CreateContext(platform.window());
     if (context == nullptr) {
@@ -105,12 +97,28 @@ int buildGlContext(SdlPlatform& platform, GameContext* c, int drawingWidth, int 
     c->glContext = context;
     platform.attachGlContext(context);
 
-    applyMultisampleMode(c->multisampleMode);
+    applyMultisampleMode(*c);
     setRenderState();
     c->boldFontBase = buildBitmapFont(kBoldFontPath, kBitmapFontPoints);
     c->plainFontBase = buildBitmapFont(kPlainFontPath, kBitmapFontPoints);
+    c->bitmapFontPoints = kBitmapFontPoints;
     setViewRect(c, 0, 0, float(drawingWidth), float(drawingHeight));
     return result;
+}
+
+void fitBitmapFonts(GameContext& c) {
+    // The message lines' letters grow with the game area, made again at their new size
+    // rather than stretched. A font that could not be read is not tried again here.
+    const FrameLayout layout = frameLayout(c.viewWidth, c.viewHeight);
+    int points = int(std::lround(kBitmapFontPoints * layout.scale));
+    if (points < kSmallestBitmapFontPoints) points = kSmallestBitmapFontPoints;
+    if (c.bitmapFontPoints == 0 || points == c.bitmapFontPoints) return;
+    c.bitmapFontPoints = points;
+    for (uint32_t* base : {&c.boldFontBase, &c.plainFontBase}) {
+        if (*base == 0) continue;
+        glDeleteLists(*base, kBitmapFontLists);
+        *base = buildBitmapFont(base == &c.boldFontBase ? kBoldFontPath : kPlainFontPath, points);
+    }
 }
 
 void setRenderState() {
@@ -130,15 +138,18 @@ void setRenderState() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void applyMultisampleMode(int mode) {
-    if (mode == 0) {
+void applyMultisampleMode(GameContext& c) {
+    if (c.multisampleMode == 0) {
+        // Off: the target and its samples go, and the frame is drawn straight to the window.
+        c.multisampleTarget.reset();
         glDisable(GL_MULTISAMPLE);
         return;
     }
+    if (c.multisampleTarget == nullptr) c.multisampleTarget = MultisampleTarget::create(c.viewWidth, c.viewHeight);
     glEnable(GL_MULTISAMPLE);
     // The filter hint is a vendor extension; asking for it elsewhere would only raise an error.
     if (hasExtension("GL_NV_multisample_filter_hint")) {
-        glHint(GL_MULTISAMPLE_FILTER_HINT_NV, mode == 1 ? GL_FASTEST : GL_NICEST);
+        glHint(GL_MULTISAMPLE_FILTER_HINT_NV, c.multisampleMode == 1 ? GL_FASTEST : GL_NICEST);
     }
 }
 
@@ -152,6 +163,7 @@ int setViewRect(GameContext* c, float x, float y, float width, float height) {
     c->viewY = y;
     c->viewWidth = int32_t(width);
     c->viewHeight = int32_t(height);
+    fitBitmapFonts(*c);
     setMainProjection(*c);
     return result;
 }
@@ -168,9 +180,11 @@ void onWindowDisplayChanged(GameContext* c, int drawingWidth, int drawingHeight)
 void releaseGl(SdlPlatform& platform, GameContext* c) {
     if (c == nullptr) return;
     c->displayNotifier = nullptr;
-    // The World goes while its display lists can still be deleted in their context.
+    // The World and the multisample target go while their GL objects can still be
+    // deleted in their context.
     if (c->glContext != nullptr) platform.makeGlCurrent();
     c->world.reset();
+    c->multisampleTarget.reset();
     if (c->glContext != nullptr) {
         platform.detachGlContext();
         SDL_GL_MakeCurrent(platform.window(), nullptr);
@@ -180,6 +194,7 @@ void releaseGl(SdlPlatform& platform, GameContext* c) {
     }
     c->boldFontBase = 0;
     c->plainFontBase = 0;
+    c->bitmapFontPoints = 0;
     c->pixelFormat = nullptr;
     c->frameTimer = false;
 }
@@ -192,6 +207,4 @@ int checkAglError() {
     return -1;
 }
 
-bool isMultisampled(const GameContext& c) {
-    return c.pixelFormat != nullptr && static_cast<const PixelFormat*>(c.pixelFormat)->multisampled;
-}
+bool drawsWithSamples(const GameContext& c) { return c.multisampleTarget != nullptr; }

@@ -12,13 +12,11 @@ struct SDL_Window;
 class SdlPlatform;
 
 // The attributes the window's pixels are chosen with: RGBA, double buffered, a 16-bit
-// depth buffer and, when asked, one multisample buffer of 4 samples. SDL takes them
-// when the window is made.
-void choosePixelFormat(bool multisampled);
+// depth buffer, one sample a pixel. SDL takes them when the window is made.
+void choosePixelFormat();
 
-// A GL window with a drawing area of width x height, shown. Multisampled pixels come
-// first; when no such window can be made the error line says why and a plain one is
-// made instead. Null when not even that works.
+// A GL window with a drawing area of width x height, shown; null (and the error line says
+// why) when it cannot be made.
 SDL_Window* createGlWindow(const char* title, int width, int height, uint32_t extraFlags);
 
 // Makes the context of the platform's window, makes it current with a swap interval of
@@ -38,9 +36,14 @@ void onWindowDisplayChanged(GameContext* context, int drawingWidth, int drawingH
 // Destroys the World, the fonts and the context, and stops the frame tick.
 void releaseGl(SdlPlatform& platform, GameContext* context);
 
-// 0 turns multisampling off, 1 turns it on with the fastest filter, 2 with the nicest.
-// Needs the context current.
-void applyMultisampleMode(int mode);
+// The record's multisampleMode: 0 turns multisampling off and frees its target, 1 draws
+// into a target of 4 samples a pixel with the fastest filter, 2 with the nicest. Needs the
+// context current.
+void applyMultisampleMode(GameContext& context);
+
+// Makes the message lines' bitmap fonts again at the point size of the game area's scale
+// (9 points at 700 pixels high) when that size has changed. Needs the context current.
+void fitBitmapFonts(GameContext& context);
 
 // The fixed render state of every game context. Needs the context current.
 void setRenderState();
@@ -49,5 +52,5 @@ void setRenderState();
 // Returns -1 when there was one, else 0.
 int checkAglError();
 
-// Whether the context's pixels carry a multisample buffer.
-bool isMultisampled(const GameContext& context);
+// Whether frames are drawn with several samples a pixel (into the multisample target).
+bool drawsWithSamples(const GameContext& context);

@@ -12,6 +12,16 @@ namespace {
 constexpr float kKeysWindowMargin = 24.0f;
 // Frames the bar draws after an input: the press, and the release or the newly opened menu.
 constexpr int kFramesAfterInput = 2;
+// ImGui's own font is drawn for 13 pixels, with 3 pixels of padding above and below.
+constexpr float kUnitFontPixels = 13.0f;
+constexpr float kUnitFramePadding = 3.0f;
+
+// The style every scale starts from: ImGui's dark one.
+ImGuiStyle unitStyle() {
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    return style;
+}
 
 }  // namespace
 
@@ -28,8 +38,21 @@ MenuBar::MenuBar() {
     io.Fonts->AddFontDefault();
     io.Fonts->Build();
     // The main menu bar is one frame high: the font and the frame padding above and below.
-    const float font = io.Fonts->Fonts.empty() ? 13.0f : io.Fonts->Fonts[0]->FontSize;
-    height_ = int(std::ceil(font + ImGui::GetStyle().FramePadding.y * 2.0f));
+    const float font = io.Fonts->Fonts.empty() ? kUnitFontPixels : io.Fonts->Fonts[0]->FontSize;
+    unitHeight = int(std::ceil(font + ImGui::GetStyle().FramePadding.y * 2.0f));
+    height_ = unitHeight;
+}
+
+int MenuBar::heightAt(float scale) const {
+    if (scale == 1.0f) return unitHeight;
+    return int(std::ceil(std::round(kUnitFontPixels * scale) + kUnitFramePadding * scale * 2.0f));
+}
+
+void MenuBar::setScale(float scale) {
+    if (scale <= 0.0f || scale == scale_) return;
+    scale_ = scale;
+    height_ = heightAt(scale);
+    fontsStale = true;
 }
 
 MenuBar::~MenuBar() {
@@ -89,6 +112,25 @@ bool MenuBar::wantsMouse() const {
 void MenuBar::draw() {
     if (!started) return;
     if (framesOwed > 0) --framesOwed;
+    if (fontsStale) {
+        // The font is made again at the bar's size rather than stretched, so its letters
+        // stay sharp; at the scale of 1 it is ImGui's own, as it always was.
+        fontsStale = false;
+        ImGuiIO& io = ImGui::GetIO();
+        io.Fonts->Clear();
+        if (scale_ == 1.0f) {
+            io.Fonts->AddFontDefault();
+        } else {
+            ImFontConfig config;
+            config.SizePixels = std::round(kUnitFontPixels * scale_);
+            io.Fonts->AddFontDefault(&config);
+        }
+        io.Fonts->Build();
+        ImGui::GetStyle() = unitStyle();
+        if (scale_ != 1.0f) ImGui::GetStyle().ScaleAllSizes(scale_);
+        ImGui_ImplOpenGL2_DestroyFontsTexture();
+        ImGui_ImplOpenGL2_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

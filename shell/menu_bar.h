@@ -21,6 +21,11 @@ public:
 
     // Pixels the bar takes above the game area.
     int height() const { return height_; }
+    // The bar's height at a scale: its font and padding grow with the game's panels.
+    int heightAt(float scale) const;
+    // Draws the bar (and its windows) at this scale from the next frame on.
+    void setScale(float scale);
+    float scale() const { return scale_; }
 
     // Binds ImGui to the window and its GL context (current); stop before the context goes.
     bool start(SDL_Window* window);
@@ -46,6 +51,9 @@ public:
 
 private:
     int height_ = 0;
+    int unitHeight = 0;
+    float scale_ = 1.0f;
+    bool fontsStale = false;
     bool started = false;
     bool keysOpen = false;
     bool popupOpen = false;

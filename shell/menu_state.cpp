@@ -39,6 +39,14 @@ void MenuBarState::setCommandEnabled(uint32_t command, bool enabled) {
     }
 }
 
+void MenuBarState::setCommandChecked(uint32_t command, bool checked) {
+    for (auto& m : menus_) {
+        for (auto& i : m.items) {
+            if (!i.separator && i.command == command) i.checked = checked;
+        }
+    }
+}
+
 void MenuBarState::setItemEnabled(int menu, int item, bool enabled) {
     if (MenuItemState* i = itemAt(menu, item)) i->enabled = enabled;
 }

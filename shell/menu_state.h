@@ -30,6 +30,7 @@ public:
     bool hasMenu(int menu) const { return find(menu) != nullptr; }
     // Every item sending the command.
     void setCommandEnabled(uint32_t command, bool enabled);
+    void setCommandChecked(uint32_t command, bool checked);
     // Items are numbered from 1; numbers that do not exist are ignored.
     void setItemEnabled(int menu, int item, bool enabled);
     void setItemChecked(int menu, int item, bool checked);

@@ -56,8 +56,7 @@ bool SdlPlatform::moveCursor(int x, int y) {
     // In relative mode SDL keeps the hidden cursor in place itself, and a warp would only
     // come back as a motion of its own.
     if (relativeMouse) return false;
-    warpX = x;
-    warpY = y + gameAreaTop_;
+    gameAreaToWindow(float(x), float(y), warpX, warpY);
     warped = true;
     SDL_WarpMouseInWindow(window_, warpX, warpY);
     return false;
@@ -95,6 +94,10 @@ void SdlPlatform::debugOutput(const char* line) {
     std::fprintf(stderr, length > 0 && line[length - 1] == '\n' ? "%s" : "%s\n", line);
 }
 
+void SdlPlatform::setCommandChecked(uint32_t command, bool checked) {
+    if (menuBar_ != nullptr) menuBar_->setCommandChecked(command, checked);
+}
+
 bool SdlPlatform::makeGlCurrent() {
     return window_ != nullptr && glContext != nullptr && SDL_GL_MakeCurrent(window_, glContext) == 0;
 }
@@ -118,9 +121,20 @@ void SdlPlatform::swapBuffers() {
     }
 }
 
-void SdlPlatform::attachWindow(SDL_Window* window, int gameAreaTop) {
+void SdlPlatform::attachWindow(SDL_Window* window, int gameAreaTop, float pixelsPerPoint) {
     window_ = window;
     gameAreaTop_ = gameAreaTop;
+    pixelsPerPoint_ = pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f;
+}
+
+void SdlPlatform::windowToGameArea(float windowX, float windowY, float& x, float& y) const {
+    x = windowX * pixelsPerPoint_;
+    y = windowY * pixelsPerPoint_ - float(gameAreaTop_);
+}
+
+void SdlPlatform::gameAreaToWindow(float x, float y, int& windowX, int& windowY) const {
+    windowX = int(x / pixelsPerPoint_);
+    windowY = int((y + float(gameAreaTop_)) / pixelsPerPoint_);
 }
 
 bool SdlPlatform::takeRedrawRequest() {

@@ -31,6 +31,7 @@ public:
     void setCommandEnabled(uint32_t command, bool enabled) override;
     void setMenuItemEnabled(int menu, int item, bool enabled) override;
     void setMenuItemChecked(int menu, int item, bool checked) override;
+    void setCommandChecked(uint32_t command, bool checked) override;
 
     void openUrl(const char* address) override;
     void debugOutput(const char* line) override;
@@ -48,10 +49,15 @@ public:
     void closeNoteAllocator(NoteAllocator*) override {}
     void setNoteAllocatorSource(NoteAllocator* (*source)()) { noteSource = source; }
 
-    // The window; the game area starts gameAreaTop pixels below its top, under the menu bar.
-    void attachWindow(SDL_Window* window, int gameAreaTop);
+    // The window; the game area starts gameAreaTop pixels below its top, under the menu
+    // bar. A pixel of the drawing may be smaller than a point of the window's (on a
+    // display of high density): pixelsPerPoint says how many make a point.
+    void attachWindow(SDL_Window* window, int gameAreaTop, float pixelsPerPoint = 1.0f);
     SDL_Window* window() const { return window_; }
     int gameAreaTop() const { return gameAreaTop_; }
+    // A point of the window (as mouse events give it) in pixels of the game area, and back.
+    void windowToGameArea(float windowX, float windowY, float& x, float& y) const;
+    void gameAreaToWindow(float x, float y, int& windowX, int& windowY) const;
     void attachGlContext(SDL_GLContext context) { glContext = context; }
     void detachGlContext() { glContext = nullptr; }
 
@@ -74,6 +80,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext glContext = nullptr;
     int gameAreaTop_ = 0;
+    float pixelsPerPoint_ = 1.0f;
     MenuBarState* menuBar_ = nullptr;
     std::function<void()> beforeSwap;
     NoteAllocator* (*noteSource)() = nullptr;

@@ -190,7 +190,6 @@ struct GlWindow {
         }
         SDL_GL_MakeCurrent(window, context);
         SDL_GL_SetSwapInterval(0);
-        applyMultisampleMode(0);
         setRenderState();
         if (fonts) {
             boldFont = buildBitmapFont(kBoldFontPath, kBitmapFontPoints);

@@ -56,6 +56,7 @@ public:
     void setCommandEnabled(uint32_t, bool) override {}
     void setMenuItemEnabled(int, int, bool) override {}
     void setMenuItemChecked(int, int, bool) override {}
+    void setCommandChecked(uint32_t, bool) override {}
     void openUrl(const char*) override {}
     void debugOutput(const char*) override {}
     void quit() override {}

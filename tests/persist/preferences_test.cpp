@@ -57,6 +57,9 @@ protected:
         EXPECT_EQ(settings.sound, 1);
         EXPECT_EQ(settings.highDetail, 0);
         EXPECT_EQ(settings.invert, 0);
+        EXPECT_EQ(settings.classicTiming, 0);
+        EXPECT_EQ(settings.fullScreen, 0);
+        EXPECT_EQ(settings.pauseWhenInactive, 1);
     }
 
     bool checked(int item) { return fake.itemChecked[{kSettingsMenu, item}]; }
@@ -82,18 +85,29 @@ TEST_F(PreferencesTest, FirstRunKeepsTheDefaultsAndOffersNoContinue) {
     EXPECT_TRUE(checked(2));
     EXPECT_FALSE(checked(3));
     EXPECT_FALSE(checked(4));
+    EXPECT_FALSE(fake.commandChecked.at(kCommandClassicTiming));
+    EXPECT_FALSE(fake.commandChecked.at(kCommandFullScreen));
+    EXPECT_TRUE(fake.commandChecked.at(kCommandPauseWhenInactive));
     EXPECT_FALSE(continueEnabled());
-    for (const char* key : {"Music", "Sound", "HighDetail", "LastLevel", "Invert"}) EXPECT_EQ(readPreference(key), -1);
+    for (const char* key :
+         {"Music", "Sound", "HighDetail", "LastLevel", "Invert", "ClassicTiming", "FullScreen", "PauseWhenInactive"}) {
+        EXPECT_EQ(readPreference(key), -1);
+    }
 }
 
-TEST_F(PreferencesTest, AllFiveValuesComeBackAtTheNextRun) {
+TEST_F(PreferencesTest, EveryValueComesBackAtTheNextRun) {
     settings.music = 0;
     settings.sound = 1;
     settings.highDetail = 1;
     settings.invert = 1;
+    settings.classicTiming = 1;
+    settings.fullScreen = 1;
+    settings.pauseWhenInactive = 0;
     context.level = 2;
     writePreferences(&context);
-    EXPECT_EQ(readText(path), "Music=0\nSound=1\nHighDetail=1\nLastLevel=2\nInvert=1\n");
+    EXPECT_EQ(readText(path),
+              "Music=0\nSound=1\nHighDetail=1\nLastLevel=2\nInvert=1\nClassicTiming=1\nFullScreen=1\n"
+              "PauseWhenInactive=0\n");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     settings = Settings{};
@@ -104,10 +118,16 @@ TEST_F(PreferencesTest, AllFiveValuesComeBackAtTheNextRun) {
     EXPECT_EQ(settings.sound, 1);
     EXPECT_EQ(settings.highDetail, 1);
     EXPECT_EQ(settings.invert, 1);
+    EXPECT_EQ(settings.classicTiming, 1);
+    EXPECT_EQ(settings.fullScreen, 1);
+    EXPECT_EQ(settings.pauseWhenInactive, 0);
     EXPECT_EQ(next.level, 2);
     EXPECT_FALSE(checked(1));
     EXPECT_TRUE(checked(3));
     EXPECT_TRUE(checked(4));
+    EXPECT_TRUE(fake.commandChecked.at(kCommandClassicTiming));
+    EXPECT_TRUE(fake.commandChecked.at(kCommandFullScreen));
+    EXPECT_FALSE(fake.commandChecked.at(kCommandPauseWhenInactive));
     EXPECT_TRUE(continueEnabled());
 }
 
@@ -141,6 +161,8 @@ TEST_F(PreferencesTest, ABrokenFileKeepsEveryDefault) {
         "Music=-1\nSound=-1\nHighDetail=-1\nLastLevel=-1\nInvert=-1\n",
         // Integers that are no setting: a setting is on or off, a level is never negative.
         "Music=7\nSound=-3\nHighDetail=2\nLastLevel=-5\nInvert=100\n",
+        "ClassicTiming=2\nFullScreen=-1\nPauseWhenInactive=30\n",
+        "ClassicTiming=yes\nFullScreen=1e3\nPauseWhenInactive=\n",
         "Music\nSound 0\n=1\nHigh Detail=1\nLastLevel==2\n",
         "Music=0" + std::string(300, ' ') + "\nSound=" + std::string(300, '0') + "\n",
         std::string("Music=0\0\nSound=0\xff\nInvert=\x01" "1\n", 28),

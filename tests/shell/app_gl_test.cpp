@@ -109,15 +109,25 @@ TEST_F(AppGl, TheGameAreaFollowsTheWindowsSizeBelowTheMenuBar) {
     EXPECT_EQ(c.viewHeight, 700);
     int width = 0, height = 0;
     SDL_GetWindowSize(app.window(), &width, &height);
-    const int menuBarHeight = height - 700;
-    EXPECT_GT(menuBarHeight, 0);
+    const int unitBar = height - 700;
+    EXPECT_EQ(app.sdlPlatform().gameAreaTop(), unitBar);
+    EXPECT_GT(unitBar, 0);
 
-    SDL_SetWindowSize(app.window(), 800, 600 + menuBarHeight);
-    for (int i = 0; i < 100 && c.viewWidth != 800; ++i) app.step(10);
-    EXPECT_EQ(c.viewWidth, 800);
-    EXPECT_EQ(c.viewHeight, 600);
-    EXPECT_EQ(app.gameArea().right, 800);
-    EXPECT_EQ(app.gameArea().bottom, 600);
+    // A window twice the size: the menu bar takes twice its height, the game area the rest.
+    struct SizeCase {
+        int width, height;
+    };
+    for (const SizeCase& size : {SizeCase{1800, 1400 + 2 * unitBar}, SizeCase{700, 525 + 19 * 3 / 4}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        SDL_SetWindowSize(app.window(), size.width, size.height);
+        for (int i = 0; i < 100 && c.viewWidth != size.width; ++i) app.step(10);
+        const int bar = app.sdlPlatform().gameAreaTop();
+        EXPECT_EQ(c.viewWidth, size.width);
+        EXPECT_EQ(c.viewHeight + bar, size.height);
+        EXPECT_NEAR(double(bar) / unitBar, double(c.viewHeight) / 700.0, 0.1);
+        EXPECT_EQ(app.gameArea().right, size.width);
+        EXPECT_EQ(app.gameArea().bottom, c.viewHeight);
+    }
 }
 
 // The player's first mouse motion after a level starts turns the ship: the cursor the game

@@ -233,13 +233,20 @@ TEST_F(EventHandlersTest, SettingsFlipTheirCheckMarkAndAreWritten) {
         {kCommandSound, 2, &Settings::sound, "Sound"},
         {kCommandDetail, 3, &Settings::highDetail, "HighDetail"},
         {kCommandInvert, 4, &Settings::invert, "Invert"},
+        // Checked by their command, wherever they stand in the menu.
+        {kCommandClassicTiming, 0, &Settings::classicTiming, "ClassicTiming"},
+        {kCommandPauseWhenInactive, 0, &Settings::pauseWhenInactive, "PauseWhenInactive"},
     };
     context.level = 2;
     for (const Toggle& t : toggles) {
         const int32_t before = settings.*t.value;
         EXPECT_EQ(handleCommand(&context, t.command, bounds), ShellAction::None);
         EXPECT_EQ(settings.*t.value, 1 - before) << t.key;
-        EXPECT_EQ(fake.itemChecked[std::make_pair(kSettingsMenu, t.item)], before == 0) << t.key;
+        if (t.item != 0) {
+            EXPECT_EQ(fake.itemChecked[std::make_pair(kSettingsMenu, t.item)], before == 0) << t.key;
+        } else {
+            EXPECT_EQ(fake.commandChecked[t.command], before == 0) << t.key;
+        }
         EXPECT_EQ(readPreference(t.key), 1 - before) << t.key;
         EXPECT_EQ(readPreference("LastLevel"), 2) << t.key;
     }
@@ -272,6 +279,7 @@ TEST_F(EventHandlersTest, WindowCommandsAreLeftToTheShell) {
     EXPECT_EQ(handleCommand(&context, kCommandKeys, bounds), ShellAction::OpenKeys);
     EXPECT_EQ(handleCommand(nullptr, kCommandKeys, bounds), ShellAction::OpenKeys);
     EXPECT_EQ(handleCommand(&context, kCommandQuit, bounds), ShellAction::Quit);
+    EXPECT_EQ(handleCommand(&context, kCommandFullScreen, bounds), ShellAction::ToggleFullScreen);
     EXPECT_EQ(handleCommand(&context, fourCharCode("abcd"), bounds), ShellAction::None);
     EXPECT_EQ(handleCommand(nullptr, kCommandNewGame, bounds), ShellAction::None);
 }

@@ -10,6 +10,7 @@
 
 #include "core/game_context.h"
 #include "render/gl_errors.h"
+#include "render/multisample.h"
 #include "shell/bitmap_font.h"
 #include "shell/sdl_platform.h"
 #include "tests/support/fake_platform.h"
@@ -179,12 +180,26 @@ TEST_F(GlContextGl, TheRenderStateIsTheOneTheFramesRelyOn) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(GlContextGl, MultisamplingFollowsItsMode) {
-    for (int mode : {1, 2, 0}) {
-        applyMultisampleMode(mode);
-        EXPECT_EQ(glIsEnabled(GL_MULTISAMPLE) != 0, mode != 0) << mode;
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << mode;
+// Samples exist only while multisampling is on: a target of its own, the game area's
+// size, that the frame is drawn into; off, it is gone again.
+TEST_F(GlContextGl, MultisamplingHasItsSamplesOnlyWhileItIsOn) {
+    context.glContext = &context;
+    context.viewWidth = kWidth;
+    context.viewHeight = kHeight;
+    for (int mode : {1, 2, 0, 2}) {
+        SCOPED_TRACE(mode);
+        context.multisampleMode = mode;
+        applyMultisampleMode(context);
+        EXPECT_EQ(glIsEnabled(GL_MULTISAMPLE) != 0, mode != 0);
+        EXPECT_EQ(drawsWithSamples(context), mode != 0);
+        if (mode != 0) {
+            ASSERT_NE(context.multisampleTarget, nullptr);
+            EXPECT_EQ(context.multisampleTarget->width(), kWidth);
+            EXPECT_EQ(context.multisampleTarget->height(), kHeight);
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+    context.multisampleTarget.reset();
 }
 
 // Lit columns and rows of the text drawn at the bottom-left corner of the window.
@@ -302,20 +317,20 @@ TEST(GlContextWindow, TheGameWindowGetsItsContextStateFontsAndViewAndGivesThemBa
         programStart = platform.nowMicroseconds();
         SDL_Window* window = createGlWindow("Zarvik", 900, 700, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        // Multisampled pixels, or the one line that says why there are none.
+        EXPECT_STREQ(errorLine, "");
         GameContext c;
-        if (errorLine[0] != '\0') {
-            EXPECT_EQ(std::string(errorLine).rfind("Error: no multisampled pixels", 0), 0u) << errorLine;
-        }
-        const bool fellBack = errorLine[0] != '\0';
-        errorLine[0] = '\0';
 
         platform.attachWindow(window, 0);
         c.world = std::make_unique<World>();
         c.frameTimer = true;
         EXPECT_EQ(buildGlContext(platform, &c, 900, 700), kNoError);
         ASSERT_NE(c.glContext, nullptr);
-        EXPECT_EQ(isMultisampled(c), !fellBack);
+        // The window's own pixels carry one sample each: multisampling is off at the start
+        // and pays for nothing.
+        GLint sampleBuffers = -1;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        EXPECT_EQ(sampleBuffers, 0);
+        EXPECT_FALSE(drawsWithSamples(c));
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_TRUE(glIsEnabled(GL_FOG));
         EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));

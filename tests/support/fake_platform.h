@@ -53,6 +53,7 @@ public:
     void setCommandEnabled(uint32_t command, bool enabled) override { commandEnabled[command] = enabled; }
     void setMenuItemEnabled(int menu, int item, bool enabled) override { itemEnabled[{menu, item}] = enabled; }
     void setMenuItemChecked(int menu, int item, bool checked) override { itemChecked[{menu, item}] = checked; }
+    void setCommandChecked(uint32_t command, bool checked) override { commandChecked[command] = checked; }
     void openUrl(const char* address) override { openedUrls.push_back(address); }
     void debugOutput(const char* line) override { debugLines.push_back(line); }
     void quit() override { quitRequested = true; }
@@ -87,6 +88,7 @@ public:
     std::map<uint32_t, bool> commandEnabled;
     std::map<std::pair<int, int>, bool> itemEnabled;
     std::map<std::pair<int, int>, bool> itemChecked;
+    std::map<uint32_t, bool> commandChecked;
     std::vector<std::string> openedUrls;
     std::vector<std::string> debugLines;
     bool quitRequested = false;
