@@ -246,6 +246,90 @@ TEST_F(MenusTest, AClickOnTheMenuPicksTheBandOrTheWebLinkUnderIt) {
     }
 }
 
+// At every size the click targets are where they are drawn: the menu's bands divide the
+// height in fifths, the main view ends where the panel column begins (200 pixels at 700
+// high, in scale), the credits are the column's foot (100 pixels at 700 high) with the
+// maker's half above the community's, and the letter grid lies in the main view's own
+// coordinates.
+TEST_F(MenusTest, EveryClickTargetScalesWithTheWindow) {
+    struct ScaleCase {
+        ContentRect window;
+        int panel;    // the column's width
+        int credits;  // the credits panel's height
+    };
+    const ScaleCase kScales[] = {
+        {ContentRect{0, 0, 1400, 1800}, 400, 200},
+        {ContentRect{0, 0, 525, 675}, 150, 75},
+        {ContentRect{0, 0, 525, 900}, 150, 75},
+    };
+    for (const ScaleCase& sc : kScales) {
+        const ContentRect w = sc.window;
+        SCOPED_TRACE(testing::Message() << w.right << " x " << w.bottom);
+        const float H = float(w.bottom), W = float(w.right), mainW = W - float(sc.panel);
+        struct Target {
+            float x, y;
+            Outcome outcome;
+        };
+        const Target kTargets[] = {
+            {mainW / 2, H * 0.1f, NewGame},        {mainW / 2, H * 0.3f, About},
+            {mainW / 2, H * 0.5f, Controls},       {mainW / 2, H * 0.7f, HighScores},
+            {mainW / 2, H * 0.9f, Quit},           {mainW - 0.5f, H * 0.3f, About},
+            {mainW + 0.5f, H * 0.3f, Nothing},     {W - 5, H - sc.credits * 0.75f, MakerPage},
+            {W - 5, H - sc.credits * 0.25f, CommunityPage}, {mainW + 5, H - sc.credits - 5.0f, Nothing},
+        };
+        for (const Target& t : kTargets) {
+            SCOPED_TRACE(testing::Message() << "click at " << t.x << ", " << t.y);
+            GameContext fresh;
+            initGameContext(fresh);
+            fresh.score = 500;
+            fake.openedUrls.clear();
+            fake.quitRequested = false;
+            handleMenuClick(fresh, t.x, t.y, w);
+            EXPECT_EQ(fake.quitRequested, t.outcome == Quit);
+            const std::vector<std::string> opened =
+                t.outcome == MakerPage       ? std::vector<std::string>{kMakerAddress}
+                : t.outcome == CommunityPage ? std::vector<std::string>{kCommunityAddress}
+                                             : std::vector<std::string>{};
+            EXPECT_EQ(fake.openedUrls, opened);
+            const char* shown = t.outcome == NewGame    ? "INTRO"
+                                : t.outcome == About    ? "ABOUT"
+                                : t.outcome == Controls ? "KEYS"
+                                                        : nullptr;
+            if (shown != nullptr) {
+                EXPECT_TRUE(shows(*fresh.world, shown));
+            }
+            if (t.outcome == HighScores) {
+                EXPECT_EQ(fresh.state, ShowingScreen);
+            }
+            if (t.outcome == Nothing || t.outcome == MakerPage || t.outcome == CommunityPage) {
+                EXPECT_EQ(fresh.state, Menu);
+            }
+        }
+
+        // The letter grid: the middle of every place gives its letter, RUB and OK theirs.
+        for (int index : {0, 7, 12, 28, 37, 39}) {
+            SCOPED_TRACE(index);
+            startEntry();
+            const double u = -0.9 + 0.225 * (index % 8 + 0.5);
+            const double v = 0.225 - 0.15 * (index / 8 + 0.5);
+            const float x = float((u + 1) * mainW / 2), y = float((1 - v) * H / 2);
+            if (index == 37) {
+                handleNameEntryClick(context, gridPlace(0).x * mainW / 700, gridPlace(0).y * H / 700, w);
+                ASSERT_EQ(context.entryLength, 1);
+            }
+            handleNameEntryClick(context, x, y, w);
+            if (index < 29) {
+                EXPECT_EQ(context.entryName[0], entryLetters[index]);
+                EXPECT_EQ(context.entryLength, 1);
+            } else if (index == 37) {
+                EXPECT_EQ(context.entryLength, 0);
+            } else {
+                EXPECT_EQ(context.state, ShowingScreen);
+            }
+        }
+    }
+}
+
 TEST_F(MenusTest, AScreenEndsInTheMenuWhenTheScoreEarnsNoPlace) {
     const int32_t kScores[] = {0, 10000, -5};
     for (int32_t score : kScores) {
