@@ -9,7 +9,8 @@
 #
 # RESOURCES is the game's data folder, FIXTURES the folder of this test's two levels, OUT
 # a folder for the screenshots: one PNG per step, kept after a failure for a look.
-# Needs a display of its own (tools/with-display starts one), xdotool and xwd.
+# Needs a display of its own (tools/with-display starts one), xdotool, xwd and the small
+# window manager jwm, which gives the game's window its full-screen state as a desktop does.
 set -u
 
 game=$1
@@ -18,13 +19,14 @@ resources=$3
 fixtures=$4
 out=$5
 
-for tool in xdotool xwd; do
+for tool in xdotool xwd xwininfo jwm; do
     command -v $tool >/dev/null || { echo "FAILED: $tool is missing (tools/install-deps installs it)"; exit 1; }
 done
 rm -rf "$out"
 mkdir -p "$out"
 work=$(mktemp -d /tmp/zarvik-e2e-XXXXXX)
 game_pid=""
+wm_pid=""
 step="setting up"
 shot=""
 top=0
@@ -33,6 +35,12 @@ seen=""
 
 finish() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null
+        sleep 0.2
+        kill -9 "$wm_pid" 2>/dev/null
+        wait "$wm_pid" 2>/dev/null
+    fi
     # The pictures as PNGs, small enough to keep.
     for f in "$out"/*.xwd; do
         [ -e "$f" ] || continue
@@ -75,6 +83,19 @@ mkdir -p "$scores_folder" "$home/.config"
 # new name is the only one on the table screen.
 head -c 80 /dev/zero >"$scores_folder/Zarvik High Scores"
 
+# A window manager, as on a desktop: full screen is a state the manager gives a window.
+# Its own configuration keeps it plain: no panel or menus of its own, and the focus stays
+# with the window it was given to (the test gives it to the game's), so no click is taken
+# for moving the focus.
+cat >"$work/jwmrc" <<'CONFIG'
+<?xml version="1.0"?>
+<JWM>
+    <FocusModel>click</FocusModel>
+</JWM>
+CONFIG
+jwm -f "$work/jwmrc" >"$work/wm.log" 2>&1 &
+wm_pid=$!
+
 run=0
 start_game() {
     run=$((run + 1))
@@ -89,10 +110,15 @@ start_game() {
     while [ -z "$win" ]; do
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
         [ $SECONDS -ge $deadline ] && fail "no window titled Zarvik within 30 s"
-        win=$(xdotool search --name '^Zarvik$' 2>/dev/null | head -n 1)
+        # The game's own window, not a frame the window manager put around it.
+        win=$(xdotool search --pid "$game_pid" --name '^Zarvik$' 2>/dev/null | head -n 1)
         [ -z "$win" ] && sleep 0.2
     done
-    xdotool windowfocus "$win" 2>/dev/null
+    # The window manager may still be taking the new window in: the window is raised and
+    # given the focus once it has it, and stands wholly on the screen, where a screenshot
+    # sees all of it.
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null
+    xdotool windowmove --sync "$win" 0 0 2>/dev/null
 }
 
 # Waits for the game to end by itself, then checks how it ended.
@@ -251,8 +277,14 @@ turn() {
     xdotool "${args[@]}"
 }
 
-# Clicks at a point of the game area; the pointer moves there first.
-click_at() { xdotool mousemove --window "$win" "$1" $(($2 + top)) click 1; }
+# Clicks at a point of the game area. The pointer moves there first and rests a moment,
+# as a hand's does: the menu bar looks where the pointer is at its frames, and a click
+# that comes with the move could still find it over the bar.
+click_at() {
+    xdotool mousemove --window "$win" "$1" $(($2 + top))
+    sleep 0.2
+    xdotool click 1
+}
 
 # --- One game -----------------------------------------------------------------------
 
@@ -260,6 +292,51 @@ start_game
 
 await 30 01-menu "the main menu shows its five items beside the panels" menu_shows
 menu_shot=$shot
+
+# F11 fills the screen: the game area grows, and the panel column with it (200 pixels at
+# 700 high); F11 again brings back the window of 900 x 700 under its menu bar.
+read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+window_size() { xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
+full_screen() {
+    read -r w h < <(window_size)
+    seen="$seen size=${w}x$h"
+    [ "$w" -eq "$screen_w" ] && [ "$h" -eq "$screen_h" ] || return 1
+    xwd -id "$win" -silent >"$out/$step_name.xwd" 2>/dev/null || return 1
+    shot="$out/$step_name.xwd"
+    # The game area is the screen less a menu bar a little taller than at 700 high; its
+    # panel column is 200 pixels for every 700 of that height.
+    local bar=$((19 * screen_h / 719)) column
+    column=$(( (200 * (screen_h - bar) + 350) / 700 ))
+    # The column's left edge stands where the scaled column begins, nothing green runs
+    # down the main view beside it, and the status panel's top edge lies two scaled
+    # panels below the menu bar.
+    local answers
+    mapfile -t answers < <("$probe" "$shot" count $((screen_w - column - 3)) $((bar + 20)) 7 $((screen_h - bar - 40)) green \
+        count $((screen_w - column - 60)) $((bar + 20)) 20 $((screen_h - bar - 40)) green \
+        count $((screen_w - column + 10)) $((bar + 2 * column - 2)) $((column - 20)) 5 green)
+    seen="$seen column_edge=${answers[0]} beside=${answers[1]} status_top=${answers[2]}"
+    at_least column_edge "${answers[0]}" 400 && below beside "${answers[1]}" 30 &&
+        at_least status_top "${answers[2]}" $((column * 3 / 4))
+}
+# The key goes to the window with the focus: the game's, made sure of first. A window
+# manager that is still taking a new window in could lose the request for the full screen:
+# the window is first seen in the manager's frame.
+root_id=$(xwininfo -root | awk '/Window id:/ {print $4}')
+framed() { [ "$(xwininfo -id "$win" -tree | awk '/Parent window id:/ {print $4}')" != "$root_id" ]; }
+step="the window manager frames the game's window"
+for _ in $(seq 1 50); do framed && break; sleep 0.1; done
+framed || fail "the window is not framed within 5 s"
+sleep 0.5
+xdotool windowactivate --sync "$win" 2>/dev/null
+xdotool key --window "$win" F11
+await 10 01b-full-screen "F11 fills the screen with the game, its panels scaled" full_screen
+xdotool key --window "$win" F11
+back_in_window() {
+    read -r w h < <(window_size)
+    seen="$seen size=${w}x$h"
+    [ "$w" -eq 900 ] && menu_shows
+}
+await 10 01c-window-again "F11 again gives back the 900 x 700 window" back_in_window
 
 click_at 350 490
 await 10 02-table-before "HIGH SCORES shows the blank table" table_shows
