@@ -36,6 +36,8 @@ public:
     GameContext* game() { return game_.get(); }
     SDL_Window* window() const { return window_; }
     SdlPlatform& sdlPlatform() { return platform_; }
+    // The menu bar's items as the game has set them (enabled, checked).
+    const MenuBarState& menus() const { return menuState; }
     // Sends a menu command as if it had been chosen.
     void sendCommand(uint32_t command) { pendingCommands.push_back(command); }
     // Draws a frame with the menu bar and returns the whole window's picture (top row

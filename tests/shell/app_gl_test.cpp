@@ -6,10 +6,13 @@
 
 #include "core/controls.h"
 #include "core/game_flow.h"
+#include "core/settings.h"
 #include "core/platform.h"
 #include "render/gl_errors.h"
 #include "objects/your_ship.h"
+#include "persist/preferences.h"
 #include "render/text_box.h"
+#include "world/world.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -165,6 +168,70 @@ TEST_F(AppGl, TheFirstMotionAfterALevelStartSteers) {
     applyPendingTurn(c);
     const AxisAngle after = c.ship->currentOrientation();
     EXPECT_TRUE(after.angle != before.angle || after.x != before.x || after.y != before.y);
+}
+
+// F11 (and Alt+Enter) toggle the full screen: the setting, its check mark and its
+// preference follow, and a second press comes back.
+TEST_F(AppGl, F11TogglesTheFullScreenWithItsCheckMarkAndPreference) {
+    auto press = [&](SDL_Scancode code, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(app.window());
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        app.step(0);
+    };
+    auto checked = [&] {
+        for (const MenuState& menu : app.menus().menus()) {
+            for (const MenuItemState& item : menu.items) {
+                if (item.command == kCommandFullScreen) return item.checked;
+            }
+        }
+        ADD_FAILURE() << "no Full Screen item";
+        return false;
+    };
+    ASSERT_EQ(settings.fullScreen, 0);
+    EXPECT_FALSE(checked());
+    press(SDL_SCANCODE_F11, KMOD_NONE);
+    EXPECT_EQ(settings.fullScreen, 1);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(readPreference("FullScreen"), 1);
+    press(SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_EQ(settings.fullScreen, 0);
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(readPreference("FullScreen"), 0);
+    // Return alone is no toggle.
+    press(SDL_SCANCODE_RETURN, KMOD_NONE);
+    EXPECT_EQ(settings.fullScreen, 0);
+}
+
+// Losing the focus in flight pauses the level, as Escape does, unless the player turned
+// that off; anywhere else it changes nothing.
+TEST_F(AppGl, LosingTheFocusInFlightPausesUnlessTurnedOff) {
+    GameContext& c = *app.game();
+    c.level = 1;
+    startLevel(c);
+    ASSERT_EQ(c.state, Playing);
+    settings.pauseWhenInactive = 0;
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(c.state, Playing);
+    settings.pauseWhenInactive = 1;
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(c.state, Paused);
+    ASSERT_NE(c.pauseBox, nullptr);
+    EXPECT_EQ(c.pauseBox->text(), "        GAME PAUSED     PRESS ESCAPE TO CONTINUE");
+    // Coming back keeps the pause until the player ends it.
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(c.state, Paused);
+    c.world->clear();
+    c.ship = nullptr;
+    c.pauseBox = nullptr;
+    c.state = Menu;
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(c.state, Menu);
 }
 
 TEST_F(AppGl, ClosingTheWindowFromTheMenuEndsTheGame) {
