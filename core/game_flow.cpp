@@ -78,6 +78,18 @@ void onContinueClick(GameContext& c, ContentRect bounds) {
     startLevel(c);
 }
 
+bool startGameAtLevel(GameContext& c, int32_t level, ContentRect bounds) {
+    // The opening page is never flown, and past the last level there is nothing to fly.
+    if (c.levelSet == nullptr || level < 1 || level >= c.levelSet->countLevels()) return false;
+    resetScoreAndLives(c);
+    c.level = level;
+    platform().hideCursor();
+    centreCursor(bounds);
+    startLevel(c);
+    platform().requestRedraw();
+    return c.state == Playing;
+}
+
 void startLevel(GameContext& c) {
     c.ship = c.levelSet->loadLevel(c.level, *c.world);
     if (c.ship == nullptr) {

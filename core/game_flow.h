@@ -11,5 +11,9 @@ void endGame(GameContext& context);
 void showLevelPage(GameContext& context);
 void onContinueClick(GameContext& context, ContentRect bounds);
 void startLevel(GameContext& context);
+// A game that begins in flight on the given level, past the menu and the level's page:
+// full lives, no score, the cursor hidden in the middle of the window. False, with the
+// game left as it was, when there is no such level to fly.
+bool startGameAtLevel(GameContext& context, int32_t level, ContentRect bounds);
 // Whether the stored level can be continued: there is a level of that number to fly.
 bool canContinue(const GameContext& context);

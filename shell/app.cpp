@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/files.h"
+#include "core/game_flow.h"
 #include "core/settings.h"
 #include "level/level_set.h"
 #include "persist/preferences.h"
@@ -34,6 +35,9 @@ constexpr int kSmallestWindowHeight = 480;
 // quickly; this many swaps in a row far quicker than that show a driver that only says
 // it waits.
 constexpr int kQuickSwapsBeforeDistrust = 8;
+// A level's number is never this long: a longer one is refused before it is read, so
+// reading it can never overflow.
+constexpr size_t kLongestLevelNumber = 6;
 
 int waitMilliseconds(uint64_t now, uint64_t until) {
     if (until <= now) return 0;
@@ -78,7 +82,20 @@ int App::start() {
     menuBar = std::make_unique<MenuBar>();
     menuBar->setContents(&menuState, description.window("Keys"));
     platform_.setBeforeSwap([this] { beforeSwap(); });
+    // For measuring the game in flight, ZARVIK_START_LEVEL=<n> begins a game on level n
+    // straight after the first frame.
+    if (const char* level = std::getenv("ZARVIK_START_LEVEL")) startLevelText = level;
     return createGameWindow() ? 0 : kExitCannotStart;
+}
+
+void App::startAtLevel(const std::string& text) {
+    if (game_ == nullptr) return;
+    // Only a plain number names a level: "3x" or "+3" is taken for a mistake, not for 3.
+    bool number = !text.empty() && text.size() <= kLongestLevelNumber;
+    for (char ch : text) number = number && ch >= '0' && ch <= '9';
+    if (number && startGameAtLevel(*game_, int32_t(std::stoi(text)), gameArea())) return;
+    printf("ZARVIK_START_LEVEL=%s: there is no level of that number to fly; the game stays at its menu.\n",
+           text.c_str());
 }
 
 void App::startSound() {
@@ -248,7 +265,13 @@ bool App::step(int maxWaitMs) {
     if (barOwesFrame) platform_.requestRedraw();
     // A redraw asked for since the last frame, unless the tick has just drawn one.
     if (platform_.takeRedrawRequest() && platform_.swapCount() == swapsBefore) redraw();
-    if (!audioStarted && platform_.swapCount() > 0) startSound();
+    if (!audioStarted && platform_.swapCount() > 0) {
+        startSound();
+        // The level asked for at start begins now, with the sound there for its music as
+        // it is when a player reaches it from the menu.
+        if (startLevelText) startAtLevel(*startLevelText);
+        startLevelText.reset();
+    }
     return !quitting;
 }
 

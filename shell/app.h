@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/game_context.h"
@@ -48,6 +49,9 @@ public:
 
 private:
     bool createGameWindow();
+    // Begins a game in flight on the level the text names (ZARVIK_START_LEVEL), or says
+    // there is no such level and leaves the game at its menu.
+    void startAtLevel(const std::string& text);
     // The game area's size in pixels for the window as it is: its drawing less the menu
     // bar above it, the bar's scale set to match.
     void fitGameArea(int& width, int& height);
@@ -88,4 +92,6 @@ private:
     std::vector<uint32_t> pendingCommands;
     SDL_Surface* capture = nullptr;
     bool captureRequested = false;
+    // The level ZARVIK_START_LEVEL asks for, until the first frame has been shown.
+    std::optional<std::string> startLevelText;
 };

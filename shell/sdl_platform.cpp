@@ -6,10 +6,17 @@
 
 #include "core/clock.h"
 
-SdlPlatform::SdlPlatform() { setPlatform(this); }
+SdlPlatform::SdlPlatform() {
+    setPlatform(this);
+    if (const char* path = std::getenv("ZARVIK_FRAME_LOG")) frameLog = std::make_unique<FrameLog>(path);
+}
 
 SdlPlatform::~SdlPlatform() {
     if (&platform() == this) setPlatform(nullptr);
+    if (frameLog != nullptr && !frameLog->write()) {
+        std::printf("Cannot write the frame log %s: its folder must exist and take a new file.\n",
+                    frameLog->path().c_str());
+    }
 }
 
 uint64_t SdlPlatform::nowMicroseconds() {
@@ -114,6 +121,7 @@ void SdlPlatform::swapBuffers() {
     if (beforeSwap) beforeSwap();
     SDL_GL_SwapWindow(window_);
     ++swaps;
+    if (frameLog != nullptr) frameLog->record(nowMicroseconds());
     // For the start-up benchmark: with ZARVIK_FIRST_FRAME_LOG set, say on stderr how long
     // after the program's start the first frame was shown (ZARVIK_QUIT_AFTER ends the run).
     if (swaps == 1 && std::getenv("ZARVIK_FIRST_FRAME_LOG") != nullptr) {

@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 
 #include "core/platform.h"
+#include "shell/frame_log.h"
 #include "shell/menu_state.h"
 
 class SdlPlatform : public Platform {
@@ -91,4 +93,6 @@ private:
     bool relativeMouse = false;
     bool warped = false;
     int warpX = 0, warpY = 0;  // window coordinates of the last warp
+    // The moment of every frame shown, while ZARVIK_FRAME_LOG asks for them.
+    std::unique_ptr<FrameLog> frameLog;
 };

@@ -5,14 +5,24 @@
 //      same primitives with the plainest code;
 //   3. the time from the start of the real zarvik program to its first frame;
 //   4. the peak memory of a whole scripted game beside a program that only draws the floor;
-//   5. the tick of a crowded world of mines, homing mines and turrets.
+//   5. the tick of a crowded world of mines, homing mines and turrets;
+//   6. the real game flying level 15 for 20 s at the display's rate, with multisampling
+//      on, and at the classic 30 Hz: the intervals between frames shown, beside a loop
+//      that only waits 1/60 s and swaps an empty frame; the CPU per frame; peak memory;
+//   7. the time from a mouse motion (sent through XTest) to the changed picture;
+//   8. the time from start to the first frame beside a plain SDL program that opens a
+//      GL window and draws one frame;
+//   9. drawFrame beside the floor at 900 x 700, 1920 x 1080 and 3840 x 2160.
 // Needs a display (run it under tools/with-display). Not a test: it judges nothing.
 //
-//   benchmark [--json FILE] [--zarvik PATH] [--parts 12345]
+//   benchmark [--json FILE] [--zarvik PATH] [--parts 123456789]
 //   benchmark --scripted-game            (a child of the benchmark: one whole game)
 //   benchmark --floor-memory SCENE FRAMES  (a child of the benchmark: the floor only)
+//   benchmark --empty-loop WIDTH HEIGHT  (a child of the benchmark: the empty loop)
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,7 +42,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/files.h"
@@ -49,7 +61,9 @@
 #include "objects/turret.h"
 #include "objects/way_gate.h"
 #include "objects/your_ship.h"
+#include "persist/safe_file.h"
 #include "render/frame.h"
+#include "render/layout.h"
 #include "render/menus.h"
 #include "render/text_box.h"
 #include "shell/bitmap_font.h"
@@ -57,6 +71,8 @@
 #include "tools/draw_floor.h"
 #include "tools/pilot.h"
 #include "world/world.h"
+// Last: the X headers define words (None, Status, ...) that nothing after them may use.
+#include "tools/x_window.h"
 
 namespace {
 
@@ -121,14 +137,14 @@ std::string jsonEscape(const std::string& s) {
 }
 
 void printTable(FILE* out) {
-    std::fprintf(out, "%-8s %-32s %-20s %12s %-5s %-8s %s\n", "section", "item", "measure", "value", "unit",
+    std::fprintf(out, "%-9s %-32s %-20s %12s %-6s %-14s %s\n", "section", "item", "measure", "value", "unit",
                  "target", "");
     std::string last;
     for (const Row& r : rows) {
         if (r.section != last && !last.empty()) std::fprintf(out, "\n");
         last = r.section;
         const char* verdict = r.met == 1 ? "ok" : r.met == 0 ? "MISSED" : "";
-        std::fprintf(out, "%-8s %-32s %-20s %12.4f %-5s %-8s %s\n", r.section.c_str(), r.item.c_str(),
+        std::fprintf(out, "%-9s %-32s %-20s %12.4f %-6s %-14s %s\n", r.section.c_str(), r.item.c_str(),
                      r.measure.c_str(), r.value, r.unit.c_str(), r.target.c_str(), verdict);
     }
     std::fprintf(out, "\nnotes:\n");
@@ -691,6 +707,9 @@ floorframe::Scene scene(GameContext& c) {
             addText(text, *box);
         }
     }
+    // The game draws every point of its World a pixel of the 700-pixel layout wide.
+    const float pointSize = scaled(frameLayout(c.viewWidth, c.viewHeight), 1.0f);
+    for (auto& [name, kind] : s.world) kind.pointSize = pointSize;
     return s;
 }
 
@@ -703,12 +722,13 @@ struct Likeness {
     long litA = 0, litB = 0;
 };
 
-std::vector<unsigned char> readFrame() {
-    std::vector<unsigned char> data(size_t(kWidth) * kHeight * 3);
+// The frame just drawn, from the window's back buffer or the offscreen target bound.
+std::vector<unsigned char> readFrame(int width, int height, bool offscreen) {
+    std::vector<unsigned char> data(size_t(width) * size_t(height) * 3);
     glFinish();
-    glReadBuffer(GL_BACK);
+    glReadBuffer(offscreen ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, data.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, data.data());
     return data;
 }
 
@@ -743,15 +763,16 @@ std::string censusText(const floorframe::Scene& s) {
 
 // Times the game's drawFrame and the floor on the same standing World, frame about, and
 // adds their rows. The game's swap is a glFinish, so each frame's cost is all in.
-void compareDrawing(GameContext& c, const std::string& name, std::vector<double>* floorOut = nullptr) {
+void compareDrawing(GameContext& c, const std::string& name, std::vector<double>* floorOut = nullptr,
+                    const std::string& section = "draw", bool offscreen = false) {
     floorframe::Scene scene = capture::scene(c);
     floorframe::compileAll(scene);
     const auto panels = [&c] { drawPanels(c); };
     const auto overlay = [&c] { drawOverlay(c); };
     drawFrame(c, false);
-    const auto gamePicture = readFrame();
+    const auto gamePicture = readFrame(c.viewWidth, c.viewHeight, offscreen);
     floorframe::draw(scene, panels, overlay);
-    const auto floorPicture = readFrame();
+    const auto floorPicture = readFrame(c.viewWidth, c.viewHeight, offscreen);
     const Likeness like = compare(gamePicture, floorPicture);
 
     constexpr int kWarm = 10;
@@ -771,14 +792,14 @@ void compareDrawing(GameContext& c, const std::string& name, std::vector<double>
         }
     }
     const double gm = median(game), fm = median(floor);
-    addRow("draw", name, "drawFrame median", gm, "ms");
-    addRow("draw", name, "drawFrame p90", percentile(game, 90), "ms");
-    addRow("draw", name, "floor median", fm, "ms");
-    addRow("draw", name, "floor p90", percentile(floor, 90), "ms");
-    addRow("draw", name, "game / floor", gm / fm, "x", "<= 1.2", gm / fm <= kDrawRatioTarget ? 1 : 0);
-    addRow("draw", name, "pixels alike", like.agree * 100.0, "%");
-    notes.push_back("draw " + name + ": " + censusText(scene) + "; lit pixels game " + std::to_string(like.litA) +
-                    ", floor " + std::to_string(like.litB));
+    addRow(section, name, "drawFrame median", gm, "ms");
+    addRow(section, name, "drawFrame p90", percentile(game, 90), "ms");
+    addRow(section, name, "floor median", fm, "ms");
+    addRow(section, name, "floor p90", percentile(floor, 90), "ms");
+    addRow(section, name, "game / floor", gm / fm, "x", "<= 1.2", gm / fm <= kDrawRatioTarget ? 1 : 0);
+    addRow(section, name, "pixels alike", like.agree * 100.0, "%");
+    notes.push_back(section + " " + name + ": " + censusText(scene) + "; lit pixels game " +
+                    std::to_string(like.litA) + ", floor " + std::to_string(like.litB));
     std::fprintf(stderr, "  draw %s: game %.3f ms, floor %.3f ms\n", name.c_str(), gm, fm);
     if (floorOut != nullptr) *floorOut = floor;
     floorframe::releaseAll(scene);
@@ -880,9 +901,14 @@ struct StartRun {
     double wallSeconds = 0.0;  // from the fork to the line
 };
 
-StartRun runOnce(const std::string& zarvik, int index) {
+// The game's window as the last run showed it, for the windows of the benchmark's own
+// programs that stand beside it; 0 until seen.
+int gameWindowWidth = 0, gameWindowHeight = 0;
+
+// Runs a program with fresh folders of its own until it says "first frame" on stderr.
+// game: the game, which quits by itself a second after it started.
+StartRun startOnce(const std::vector<std::string>& argv, const std::string& home, bool game) {
     StartRun result;
-    const std::string home = privateFolder + "/start" + std::to_string(index);
     std::filesystem::create_directories(home);
     int fds[2];
     if (pipe(fds) != 0) return result;
@@ -897,9 +923,14 @@ StartRun runOnce(const std::string& zarvik, int index) {
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("ZARVIK_FIRST_FRAME_LOG", "1", 1);
-        setenv("ZARVIK_QUIT_AFTER", "1", 1);
-        execl(zarvik.c_str(), zarvik.c_str(), static_cast<char*>(nullptr));
+        if (game) {
+            setenv("ZARVIK_FIRST_FRAME_LOG", "1", 1);
+            setenv("ZARVIK_QUIT_AFTER", "1", 1);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);
@@ -923,7 +954,14 @@ StartRun runOnce(const std::string& zarvik, int index) {
             break;
         }
     }
-    // The program quits by itself a second after it started; one that hangs is stopped.
+    // The game's window size, for the plain program's window, taken while it is open.
+    xwindow::Session x;
+    if (game && result.seen && gameWindowWidth == 0 && x.open() && x.findWindowOf(child)) {
+        gameWindowWidth = x.width;
+        gameWindowHeight = x.height;
+    }
+    // The game quits by itself a second after it started, the plain program at once; one
+    // that hangs is stopped.
     int status = 0;
     for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(50000);
     if (waitpid(child, &status, WNOHANG) == 0) {
@@ -942,7 +980,7 @@ void measureFirstFrame(const std::string& zarvik) {
     constexpr int kRuns = 5;
     std::vector<double> own, wall;
     for (int i = 0; i < kRuns; ++i) {
-        const StartRun r = runOnce(zarvik, i);
+        const StartRun r = startOnce({zarvik}, privateFolder + "/start" + std::to_string(i), true);
         if (!r.seen) continue;
         own.push_back(r.ownSeconds);
         wall.push_back(r.wallSeconds);
@@ -1113,14 +1151,716 @@ int floorMemory(const std::string& sceneFile, int frames) {
     return 0;
 }
 
+// --- 6 to 9: the real game at the display's rate ------------------------------------------
+
+// Microseconds of the monotonic clock as the game reads it, and as its frame log has them.
+uint64_t monotonicMicros() {
+    const uint64_t counter = SDL_GetPerformanceCounter();
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    return counter / frequency * 1000000u + counter % frequency * 1000000u / frequency;
+}
+
+constexpr uint64_t kMicrosPerSecond = 1000000;
+// The level every flight of these parts flies: the last, which has everything.
+constexpr int kFlightLevel = 15;
+// A flight settles (the level loaded, the first frames' costs paid) before it is measured.
+constexpr uint64_t kSettleMicros = 2 * kMicrosPerSecond;
+constexpr uint64_t kFlightMicros = 20 * kMicrosPerSecond;
+// The display's refresh where the game cannot learn it, as under Xvfb.
+constexpr double kRefreshMs = 1000.0 / 60.0;
+constexpr double kLateMs = 50.0;
+
+// Targets.
+constexpr double kIntervalSlack = 0.02;
+constexpr double kBesideEmptyLoop = 1.2;
+constexpr double kCpuRatioTarget = 0.45;
+constexpr double kMotionTargetMs = 20.0;
+constexpr double kStartRatioTarget = 1.3;
+
+bool readWholeFile(const std::string& path, std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    text.clear();
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return true;
+}
+
+// A program of the run's own: the game, or this benchmark as its empty loop.
+struct Child {
+    pid_t pid = -1;
+    std::string home;
+    std::string errorFile;  // its stderr
+    std::string frameLog;
+    uint64_t firstFrame = 0;  // when it said it had shown its first frame
+};
+
+// Starts the program with a home and data folders of its own and its stderr in a file.
+// classic: the player has Settings > Classic 30 Hz on.
+bool startChild(const std::vector<std::string>& argv, const std::string& name, bool classic, Child& out) {
+    out.home = privateFolder + "/" + name;
+    std::filesystem::create_directories(out.home + "/config/com.Quellen.Zarvik");
+    std::filesystem::create_directories(out.home + "/data");
+    if (classic) {
+        FILE* f = std::fopen((out.home + "/config/com.Quellen.Zarvik/preferences").c_str(), "w");
+        if (f == nullptr) return false;
+        std::fputs("ClassicTiming=1\n", f);
+        std::fclose(f);
+    }
+    out.errorFile = out.home + "/stderr.txt";
+    out.frameLog = out.home + "/frames.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open(out.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, 2);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) dup2(devnull, 1);
+        setenv("HOME", out.home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (out.home + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (out.home + "/config").c_str(), 1);
+        setenv("ZARVIK_FIRST_FRAME_LOG", "1", 1);
+        setenv("ZARVIK_FRAME_LOG", out.frameLog.c_str(), 1);
+        setenv("ZARVIK_START_LEVEL", std::to_string(kFlightLevel).c_str(), 1);
+        // Only in case the benchmark itself never comes back to end it.
+        setenv("ZARVIK_QUIT_AFTER", "180", 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    if (child < 0) return false;
+    out.pid = child;
+    // Its first frame, said on stderr.
+    const uint64_t giveUp = monotonicMicros() + 30 * kMicrosPerSecond;
+    while (monotonicMicros() < giveUp) {
+        std::string text;
+        if (readWholeFile(out.errorFile, text) && text.find("first frame ") != std::string::npos) {
+            out.firstFrame = monotonicMicros();
+            return true;
+        }
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            out.pid = -1;
+            return false;
+        }
+        usleep(2000);
+    }
+    return false;
+}
+
+// Ends the program as the desktop does at log-out (SDL makes the signal a quit), and
+// gives its resource use.
+bool stopChild(Child& c, rusage& usage) {
+    if (c.pid <= 0) return false;
+    kill(c.pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        const pid_t done = wait4(c.pid, &status, WNOHANG, &usage);
+        if (done == c.pid) {
+            c.pid = -1;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        usleep(50000);
+    }
+    kill(c.pid, SIGKILL);
+    wait4(c.pid, &status, 0, &usage);
+    c.pid = -1;
+    return false;
+}
+
+// User plus system seconds the process has used so far, all its threads.
+double cpuSeconds(pid_t pid) {
+    std::string text;
+    if (!readWholeFile("/proc/" + std::to_string(pid) + "/stat", text)) return -1.0;
+    // The fields after the name in brackets: state is the first, utime the 12th, stime the 13th.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::vector<std::string> fields;
+    size_t at = close + 2;
+    while (at < text.size() && fields.size() < 13) {
+        const size_t space = text.find(' ', at);
+        fields.push_back(text.substr(at, space == std::string::npos ? std::string::npos : space - at));
+        if (space == std::string::npos) break;
+        at = space + 1;
+    }
+    if (fields.size() < 13) return -1.0;
+    return double(std::atoll(fields[11].c_str()) + std::atoll(fields[12].c_str())) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<uint64_t> readFrameLog(const std::string& path) {
+    std::vector<uint64_t> times;
+    std::string text;
+    if (!readWholeFile(path, text)) return times;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty()) times.push_back(std::strtoull(line.c_str(), nullptr, 10));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return times;
+}
+
+// What one flight (or the empty loop) did in its measured 20 s.
+struct Pace {
+    bool ok = false;
+    std::vector<double> intervalsMs;  // between frames shown, both inside the window
+    long frames = 0;
+    double seconds = 0.0;
+    double cpu = 0.0;  // seconds of CPU in the window
+    double peakMiB = 0.0;
+    std::string trouble;
+};
+
+int lateFrames(const std::vector<double>& intervals) {
+    return int(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > kLateMs; }));
+}
+
+// The player's hand on the mouse during a flight: the ship stays where the level starts
+// it (so it is never lost, and the whole run is flight) while the view sweeps to and fro
+// across the course ahead and nods, in the small steps of a mouse read 125 times a second.
+class Sweep {
+public:
+    void until(xwindow::Session* x, uint64_t end) {
+        constexpr int kStepMicros = 8000;
+        // Ten degrees each side (six pixels a degree) every 4 s, five up and down every 6 s.
+        constexpr double kAcross = 60.0, kAcrossSteps = 500.0;
+        constexpr double kUpDown = 30.0, kUpDownSteps = 750.0;
+        while (monotonicMicros() < end) {
+            ++step;
+            const int wantX = int(std::lround(kAcross * triangle(step / kAcrossSteps)));
+            const int wantY = int(std::lround(kUpDown * triangle(step / kUpDownSteps)));
+            if (x != nullptr && (wantX != atX || wantY != atY)) x->moveMouse(wantX - atX, wantY - atY);
+            atX = wantX;
+            atY = wantY;
+            usleep(kStepMicros);
+        }
+    }
+
+private:
+    // A wave that runs 0, 1, 0, -1, 0 over each whole number of turns.
+    static double triangle(double turns) {
+        const double f = turns - std::floor(turns);
+        return f < 0.25 ? 4 * f : f < 0.75 ? 2 - 4 * f : 4 * f - 4;
+    }
+
+    int step = 0;
+    int atX = 0, atY = 0;
+};
+
+// Runs the game (or the empty loop) for the settling time and the measured 20 s, then
+// ends it and takes its frames and its CPU and memory.
+Pace runPaced(const std::string& zarvik, const std::string& name, bool classic, bool multisample, bool emptyLoop) {
+    Pace p;
+    Child child;
+    // The empty loop's window is the game's, as the game's last flight had it.
+    const std::vector<std::string> argv =
+        emptyLoop ? std::vector<std::string>{"/proc/self/exe", "--empty-loop",
+                                             std::to_string(gameWindowWidth > 0 ? gameWindowWidth : kWidth),
+                                             std::to_string(gameWindowHeight > 0 ? gameWindowHeight : kHeight)}
+                  : std::vector<std::string>{zarvik};
+    if (!startChild(argv, name, classic, child)) {
+        p.trouble = name + ": the program did not show a frame";
+        rusage usage{};
+        stopChild(child, usage);
+        return p;
+    }
+    std::unique_ptr<xwindow::Session> x;
+    if (!emptyLoop) {
+        x = std::make_unique<xwindow::Session>();
+        // The level begins after the first frame; its window is there already.
+        if (!x->open() || !x->findWindowOf(child.pid)) {
+            p.trouble = name + ": the game's window was not found on the display (XTest?)";
+            x.reset();
+        } else {
+            gameWindowWidth = x->width;
+            gameWindowHeight = x->height;
+            x->takeFocus();
+            // M: multisampling from off to its fastest, four samples a pixel.
+            if (multisample) x->tapKey(XK_m);
+        }
+    }
+    Sweep hand;
+    const uint64_t from = child.firstFrame + kSettleMicros, to = from + kFlightMicros;
+    hand.until(x.get(), from);
+    const double cpu0 = cpuSeconds(child.pid);
+    hand.until(x.get(), to);
+    const double cpu1 = cpuSeconds(child.pid);
+    x.reset();
+    rusage usage{};
+    const bool clean = stopChild(child, usage);
+    const std::vector<uint64_t> shown = readFrameLog(child.frameLog);
+    if (!clean) p.trouble = name + ": the program did not end cleanly when asked";
+    if (shown.empty()) {
+        p.trouble = name + ": no frame log";
+        return p;
+    }
+    uint64_t last = 0;
+    for (uint64_t t : shown) {
+        if (t < from || t > to) continue;
+        if (last != 0) p.intervalsMs.push_back(double(t - last) / 1000.0);
+        last = t;
+        ++p.frames;
+    }
+    p.seconds = double(to - from) / 1e6;
+    p.cpu = cpu1 - cpu0;
+    p.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    p.ok = cpu0 >= 0 && cpu1 >= 0 && p.frames > 1;
+    return p;
+}
+
+std::string fixed(double v, int places) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", places, v);
+    return text;
+}
+
+void addIntervalRows(const std::string& item, const Pace& p, const Pace* empty) {
+    const double med = median(p.intervalsMs), p99 = percentile(p.intervalsMs, 99.0);
+    const int late = lateFrames(p.intervalsMs);
+    const double maxMs = p.intervalsMs.empty() ? 0.0 : *std::max_element(p.intervalsMs.begin(), p.intervalsMs.end());
+    if (empty != nullptr) {
+        const double low = kRefreshMs * (1 - kIntervalSlack), high = kRefreshMs * (1 + kIntervalSlack);
+        addRow("pace", item, "interval median", med, "ms", fixed(low, 2) + " - " + fixed(high, 2),
+               med >= low && med <= high ? 1 : 0);
+        const double p99Limit = kBesideEmptyLoop * percentile(empty->intervalsMs, 99.0);
+        addRow("pace", item, "interval p99", p99, "ms", "<= " + fixed(p99Limit, 2), p99 <= p99Limit ? 1 : 0);
+        addRow("pace", item, "interval max", maxMs, "ms");
+        const double lateLimit = kBesideEmptyLoop * lateFrames(empty->intervalsMs);
+        addRow("pace", item, "intervals > 50 ms", late, "count", "<= " + fixed(lateLimit, 1), late <= lateLimit ? 1 : 0);
+    } else {
+        addRow("pace", item, "interval median", med, "ms");
+        addRow("pace", item, "interval p99", p99, "ms");
+        addRow("pace", item, "interval max", maxMs, "ms");
+        addRow("pace", item, "intervals > 50 ms", late, "count");
+    }
+}
+
+void addCostRows(const std::string& item, const Pace& p) {
+    addRow("pace", item, "frames shown", double(p.frames), "count");
+    addRow("pace", item, "CPU share", 100.0 * p.cpu / p.seconds, "% core");
+    addRow("pace", item, "CPU per frame", 1000.0 * p.cpu / double(p.frames), "ms");
+    if (p.peakMiB > 0) addRow("pace", item, "peak resident", p.peakMiB, "MiB");
+}
+
+void measurePace(const std::string& zarvik) {
+    if (access(zarvik.c_str(), X_OK) != 0) {
+        notes.push_back("pace: no program at " + zarvik);
+        return;
+    }
+    std::fprintf(stderr, "  pace: level %d at the display's rate, the empty loop, level %d with 4 samples and at "
+                 "30 Hz, %d s each\n", kFlightLevel, kFlightLevel, int(kFlightMicros / kMicrosPerSecond));
+    const Pace display = runPaced(zarvik, "pace_display", false, false, false);
+    const Pace empty = runPaced(zarvik, "empty_loop", false, false, true);
+    const Pace samples = runPaced(zarvik, "pace_multisample", false, true, false);
+    const Pace classic = runPaced(zarvik, "pace_classic", true, false, false);
+    for (const Pace* p : {&empty, &display, &samples, &classic}) {
+        if (!p->trouble.empty()) notes.push_back("pace: " + p->trouble);
+    }
+    const std::string level = "level " + std::to_string(kFlightLevel);
+    if (empty.ok) {
+        addIntervalRows("empty loop, 1/60 s", empty, nullptr);
+        addRow("pace", "empty loop, 1/60 s", "CPU share", 100.0 * empty.cpu / empty.seconds, "% core");
+    }
+    if (display.ok) {
+        addIntervalRows(level + " at the display's rate", display, empty.ok ? &empty : nullptr);
+        addCostRows(level + " at the display's rate", display);
+    }
+    if (samples.ok) {
+        addIntervalRows(level + ", M: 4 samples", samples, nullptr);
+        addCostRows(level + ", M: 4 samples", samples);
+    }
+    if (display.ok && samples.ok) {
+        const double ratio = (display.cpu / double(display.frames)) / (samples.cpu / double(samples.frames));
+        addRow("pace", "CPU per frame, off / 4 samples", "ratio", ratio, "x", "<= 0.45", ratio <= kCpuRatioTarget ? 1 : 0);
+    }
+    if (classic.ok) {
+        addIntervalRows(level + ", classic 30 Hz", classic, nullptr);
+        addCostRows(level + ", classic 30 Hz", classic);
+    }
+    notes.push_back(
+        "pace: the real game (ZARVIK_START_LEVEL) under this display with fresh HOME and XDG folders, level " +
+        std::to_string(kFlightLevel) +
+        ", the ship left where the level starts it and a hand on the mouse (XTest, 125 motions a second) sweeping "
+        "the view 10 degrees either side of the course and nodding 5; measured for 20 s after 2 s of settling; "
+        "intervals between the frames it logged (ZARVIK_FRAME_LOG, the moment each swap returned); CPU of the "
+        "game's process (user + system, every thread; not the X server's share of showing the frames) from /proc "
+        "over the same 20 s, and per frame shown; peak resident from wait4 over the whole run. '4 samples' pressed M "
+        "once; classic has ClassicTiming=1 in its preferences");
+    notes.push_back(
+        "pace: the empty loop is this program with the game's window and pixel format, waiting as the game's loop "
+        "waits (SDL_WaitEventTimeout to the whole millisecond, then a sleep to the microsecond) for ticks 1/60 s "
+        "apart and swapping a cleared frame; the targets beside the display-rate rows are 1.2 x its figures");
+}
+
+// The child that is the empty loop: the machine's own pace, beside which the game's
+// stands. Ends when told to (SIGTERM becomes SDL's quit), writing its frame log.
+int emptyLoop(int width, int height) {
+    const char* logPath = std::getenv("ZARVIK_FRAME_LOG");
+    if (width <= 0 || height <= 0 || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 2;
+    SDL_Window* window = createGlWindow("Zarvik benchmark: empty loop", width, height, 0);
+    if (window == nullptr) return 2;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) return 2;
+    SDL_GL_MakeCurrent(window, context);
+    // As the game asks; under Xvfb it cannot be had, and the timed wait paces the loop.
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_ClearError();
+    glClearColor(0, 0, 0, 0);
+    const uint64_t start = monotonicMicros();
+    const uint64_t interval = kMicrosPerSecond / 60;
+    uint64_t next = start;
+    std::vector<uint64_t> shown;
+    bool quit = false;
+    while (!quit) {
+        const uint64_t now = monotonicMicros();
+        const int wait = next > now ? int((next - now) / 1000) : 0;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, wait) != 0) {
+            do {
+                quit = quit || event.type == SDL_QUIT;
+            } while (SDL_PollEvent(&event) != 0);
+        } else {
+            const uint64_t later = monotonicMicros();
+            if (next > later && next - later < 1000) std::this_thread::sleep_for(std::chrono::microseconds(next - later));
+        }
+        if (monotonicMicros() < next) continue;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        const uint64_t after = monotonicMicros();
+        if (shown.empty()) std::fprintf(stderr, "first frame %.4f\n", double(after - start) / 1e6);
+        shown.push_back(after);
+        next += interval;
+        if (next <= after) next = after + interval;
+        if (after - start > 180 * kMicrosPerSecond) quit = true;
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    if (logPath == nullptr) return 0;
+    std::string text;
+    for (uint64_t t : shown) text += std::to_string(t) + "\n";
+    return replaceFile(logPath, text.data(), text.size()) ? 0 : 3;
+}
+
+// --- 7: from a motion of the mouse to the picture -----------------------------------------
+
+// Which pixels of the watched part of the window stay still while nothing is asked of
+// the game: a few pictures a frame or so apart, every pixel that changed in any of them
+// (and its neighbours) left out.
+struct Watch {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint8_t> still;
+    xwindow::Picture reference;
+};
+
+bool differs(uint32_t a, uint32_t b) {
+    constexpr int kChannelStep = 40;
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > kChannelStep) return true;
+    }
+    return false;
+}
+
+bool learnStillPixels(xwindow::Session& x, Watch& watch) {
+    constexpr int kPictures = 6;
+    constexpr int kApartMicros = 15000;
+    constexpr int kMargin = 2;
+    std::vector<uint8_t> moved(size_t(watch.w) * size_t(watch.h), 0);
+    xwindow::Picture previous;
+    for (int i = 0; i < kPictures; ++i) {
+        xwindow::Picture now;
+        if (!x.grab(watch.x, watch.y, watch.w, watch.h, now)) return false;
+        if (i > 0) {
+            for (size_t k = 0; k < moved.size(); ++k) moved[k] |= differs(now.pixels[k], previous.pixels[k]) ? 1 : 0;
+        }
+        previous = std::move(now);
+        if (i + 1 < kPictures) usleep(kApartMicros);
+    }
+    watch.still.assign(moved.size(), 1);
+    for (int row = 0; row < watch.h; ++row) {
+        for (int col = 0; col < watch.w; ++col) {
+            if (!moved[size_t(row) * size_t(watch.w) + size_t(col)]) continue;
+            for (int r = std::max(0, row - kMargin); r <= std::min(watch.h - 1, row + kMargin); ++r) {
+                for (int c = std::max(0, col - kMargin); c <= std::min(watch.w - 1, col + kMargin); ++c) {
+                    watch.still[size_t(r) * size_t(watch.w) + size_t(c)] = 0;
+                }
+            }
+        }
+    }
+    watch.reference = std::move(previous);
+    return true;
+}
+
+// Seconds from now until the watched still pixels change (enough of them to be the
+// picture turning, not a stray pixel); negative when they have not within the limit.
+double secondsToChange(xwindow::Session& x, const Watch& watch, uint64_t since, uint64_t limitMicros) {
+    constexpr int kEnoughPixels = 8;
+    xwindow::Picture now;
+    while (monotonicMicros() - since < limitMicros) {
+        if (!x.grab(watch.x, watch.y, watch.w, watch.h, now)) return -1.0;
+        const uint64_t seen = monotonicMicros();
+        int changed = 0;
+        for (size_t k = 0; k < now.pixels.size() && changed < kEnoughPixels; ++k) {
+            changed += watch.still[k] && differs(now.pixels[k], watch.reference.pixels[k]) ? 1 : 0;
+        }
+        if (changed >= kEnoughPixels) return double(seen - since) / 1e6;
+        usleep(500);
+    }
+    return -1.0;
+}
+
+struct MotionRun {
+    std::vector<double> ms;
+    int trials = 0, unseen = 0;
+    int stillTrials = 0, stillChanged = 0;
+    std::string trouble;
+};
+
+MotionRun measureMotionOnce(const std::string& zarvik, const std::string& name, bool classic) {
+    MotionRun run;
+    Child child;
+    if (!startChild({zarvik}, name, classic, child)) {
+        run.trouble = name + ": the game did not show a frame";
+        rusage usage{};
+        stopChild(child, usage);
+        return run;
+    }
+    xwindow::Session x;
+    if (!x.open() || !x.findWindowOf(child.pid)) {
+        run.trouble = name + ": the game's window was not found on the display (XTest?)";
+    } else {
+        x.takeFocus();
+        // The level is under way; the ship, at rest, is turned to look straight up, where
+        // there are only stars: nothing moves in the view but what the mouse moves.
+        usleep(useconds_t(kSettleMicros / 2));
+        x.moveMouse(0, -90 * 6);
+        usleep(500000);
+        // The middle of the main view, clear of the message lines and the sight.
+        Watch watch;
+        watch.x = x.width / 12;
+        watch.w = x.width / 2;
+        watch.y = x.height / 5;
+        watch.h = x.height / 5;
+        constexpr int kTrials = 60;
+        // Every sixth trial asks nothing: the picture must then stay as it was.
+        constexpr int kStillEvery = 6;
+        uint32_t jitter = 2024;
+        for (int i = 0; i < kTrials; ++i) {
+            // A moment at random within a frame, so the motions fall at every phase of the tick.
+            jitter = jitter * 1103515245u + 12345u;
+            usleep((jitter >> 8) % 34000);
+            if (!learnStillPixels(x, watch)) {
+                run.trouble = name + ": the window's picture could not be read";
+                break;
+            }
+            const bool still = i % kStillEvery == kStillEvery - 1;
+            const uint64_t t0 = monotonicMicros();
+            // Five degrees of yaw, one way and then back.
+            if (!still) x.moveMouse(run.trials % 2 == 0 ? 30 : -30, 0);
+            const double s = secondsToChange(x, watch, t0, 250000);
+            if (still) {
+                ++run.stillTrials;
+                run.stillChanged += s >= 0 ? 1 : 0;
+            } else {
+                ++run.trials;
+                if (s >= 0) {
+                    run.ms.push_back(s * 1000.0);
+                } else {
+                    ++run.unseen;
+                }
+            }
+            usleep(60000);
+        }
+    }
+    rusage usage{};
+    if (!stopChild(child, usage)) run.trouble = name + ": the game did not end cleanly when asked";
+    return run;
+}
+
+void measureMotion(const std::string& zarvik) {
+    if (access(zarvik.c_str(), X_OK) != 0) {
+        notes.push_back("motion: no program at " + zarvik);
+        return;
+    }
+    for (bool classic : {false, true}) {
+        const std::string name = classic ? "motion_classic" : "motion_display";
+        const MotionRun r = measureMotionOnce(zarvik, name, classic);
+        if (!r.trouble.empty()) notes.push_back("motion: " + r.trouble);
+        const std::string item = "level " + std::to_string(kFlightLevel) + (classic ? ", classic 30 Hz" : " at the display's rate");
+        if (r.ms.empty()) continue;
+        const double med = median(r.ms);
+        if (classic) {
+            addRow("motion", item, "median", med, "ms");
+        } else {
+            addRow("motion", item, "median", med, "ms", "< 20", med < kMotionTargetMs ? 1 : 0);
+        }
+        addRow("motion", item, "p75", percentile(r.ms, 75.0), "ms");
+        addRow("motion", item, "max", *std::max_element(r.ms.begin(), r.ms.end()), "ms");
+        addRow("motion", item, "motions seen", double(r.ms.size()), "count");
+        addRow("motion", item, "motions unseen", double(r.unseen), "count");
+        addRow("motion", item, "changed, no motion", double(r.stillChanged), "count");
+        std::fprintf(stderr, "  motion %s: median %.1f ms over %zu\n", classic ? "classic" : "display", med, r.ms.size());
+        if (r.stillTrials > 0) {
+            notes.push_back("motion " + std::string(classic ? "classic" : "display") + ": " +
+                            std::to_string(r.stillTrials) + " trials with no motion, " +
+                            std::to_string(r.stillChanged) + " of them saw a change (should be none)");
+        }
+    }
+    notes.push_back(
+        "motion: the ship at rest in level " + std::to_string(kFlightLevel) +
+        " turned to look straight up (only stars in view); a motion of 30 mouse pixels (5 degrees of yaw) sent "
+        "through XTest at a random moment, then the window's picture read back from the X server (XGetImage) "
+        "until the pixels that stood still before the motion change; the time from sending the motion to seeing "
+        "the change");
+}
+
+// --- 8: start to first frame beside a plain program --------------------------------------
+
+void measureStartBesidePlain(const std::string& zarvik) {
+    const std::string plain = besideMe("plain_first_frame");
+    if (access(zarvik.c_str(), X_OK) != 0 || access(plain.c_str(), X_OK) != 0) {
+        notes.push_back("start beside plain: no program at " + zarvik + " or " + plain);
+        return;
+    }
+    constexpr int kRuns = 7;
+    std::vector<double> gameWall, gameOwn, plainWall, plainOwn;
+    // Turn about, so a slow moment of the machine falls on both alike.
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string home = privateFolder + "/first" + std::to_string(i);
+        const StartRun g = startOnce({zarvik}, home + "_game", true);
+        const int width = gameWindowWidth > 0 ? gameWindowWidth : kWidth;
+        const int height = gameWindowHeight > 0 ? gameWindowHeight : kHeight;
+        const StartRun p = startOnce({plain, std::to_string(width), std::to_string(height)}, home + "_plain", false);
+        if (g.seen) {
+            gameWall.push_back(g.wallSeconds);
+            gameOwn.push_back(g.ownSeconds);
+        }
+        if (p.seen) {
+            plainWall.push_back(p.wallSeconds);
+            plainOwn.push_back(p.ownSeconds);
+        }
+    }
+    if (gameWall.empty() || plainWall.empty()) {
+        notes.push_back("start beside plain: a program never said \"first frame\"");
+        return;
+    }
+    const double g = median(gameWall), p = median(plainWall);
+    addRow("start", "zarvik (" + std::to_string(gameWall.size()) + " runs)", "from exec median", g * 1000.0, "ms");
+    addRow("start", "zarvik (" + std::to_string(gameWall.size()) + " runs)", "own clock median",
+           median(gameOwn) * 1000.0, "ms");
+    addRow("start", "plain SDL GL program (" + std::to_string(plainWall.size()) + ")", "from exec median", p * 1000.0,
+           "ms");
+    addRow("start", "plain SDL GL program (" + std::to_string(plainWall.size()) + ")", "own clock median",
+           median(plainOwn) * 1000.0, "ms");
+    addRow("start", "zarvik / plain, from exec", "ratio", g / p, "x", "<= 1.3", g / p <= kStartRatioTarget ? 1 : 0);
+    notes.push_back("start beside plain: " + std::to_string(kRuns) +
+                    " runs of each, taken in turn, fresh folders each run; the plain program (tools/"
+                    "plain_first_frame) opens an SDL GL window of the game window's size (" +
+                    std::to_string(gameWindowWidth > 0 ? gameWindowWidth : kWidth) + " x " +
+                    std::to_string(gameWindowHeight > 0 ? gameWindowHeight : kHeight) +
+                    "), clears it, draws one triangle and swaps; 'from exec' is from the fork to its line on stderr");
+    std::fprintf(stderr, "  start: zarvik %.3f s, plain %.3f s\n", g, p);
+}
+
+// --- 9: drawFrame beside the floor at three sizes ----------------------------------------
+
+// A single-sampled offscreen target of the given size, as the window's own pixels are.
+struct Offscreen {
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    bool make(int width, int height) {
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~Offscreen() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+        if (colour != 0) glDeleteRenderbuffers(1, &colour);
+        if (depth != 0) glDeleteRenderbuffers(1, &depth);
+    }
+};
+
+void measureDrawingSizes(const LevelSet& levels) {
+    if (kFlightLevel >= levels.countLevels()) {
+        notes.push_back("draw sizes: no level " + std::to_string(kFlightLevel));
+        return;
+    }
+    BenchPlatform hands;
+    setPlatform(&hands);
+    GameContext c;
+    GlWindow gl;
+    if (!gl.open(true, c.boldFontBase, c.plainFontBase)) {
+        setPlatform(nullptr);
+        notes.push_back("draw sizes: no GL window (is there a display?)");
+        return;
+    }
+    srandom(77);
+    initGameContext(c);
+    c.glContext = gl.context;
+    // The fonts are made again at each size's scale, as the game makes them.
+    c.bitmapFontPoints = kBitmapFontPoints;
+    c.viewWidth = kWidth;
+    c.viewHeight = kHeight;
+    c.level = kFlightLevel;
+    srandom(1234);
+    onContinueClick(c, kBounds);
+    if (c.ship == nullptr || c.state != Playing) {
+        notes.push_back("draw sizes: level " + std::to_string(kFlightLevel) + " could not be started");
+    } else {
+        pilot::Pilot pilot(*c.world, *c.ship, hands);
+        // Five seconds of flight, so the level is mid-play.
+        for (int i = 0; i < 150 && c.state == Playing; ++i) {
+            pilot.decide();
+            hands.micros += kTickMicros;
+            frameStep(c);
+        }
+        hands.held.clear();
+        const int sizes[3][2] = {{900, 700}, {1920, 1080}, {3840, 2160}};
+        for (const auto& size : sizes) {
+            Offscreen target;
+            if (!target.make(size[0], size[1])) {
+                notes.push_back("draw sizes: no offscreen target of " + std::to_string(size[0]) + " x " +
+                                std::to_string(size[1]));
+                continue;
+            }
+            setViewRect(&c, 0, 0, float(size[0]), float(size[1]));
+            compareDrawing(c, "level " + std::to_string(kFlightLevel) + " at " + std::to_string(size[0]) + " x " +
+                                  std::to_string(size[1]),
+                           nullptr, "draw size", true);
+        }
+    }
+    notes.push_back("draw sizes: level " + std::to_string(kFlightLevel) +
+                    " after 5 s of the pilot's flight, drawn into a single-sampled offscreen target of each size "
+                    "(so sizes beyond the screen can be drawn), swap = glFinish; lines and points as wide as the "
+                    "game makes them at that size, in the floor as in the game");
+    releaseDrawing(c);
+    gl.close();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setPlatform(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string jsonPath, zarvik = besideMe("zarvik"), parts = "12345";
+    std::string jsonPath, zarvik = besideMe("zarvik"), parts = "123456789";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scripted-game") return scriptedGame();
         if (a == "--floor-memory" && i + 2 < argc) return floorMemory(argv[i + 1], std::atoi(argv[i + 2]));
+        if (a == "--empty-loop" && i + 2 < argc) return emptyLoop(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
         if (a == "--json" && i + 1 < argc) {
             jsonPath = argv[++i];
         } else if (a == "--zarvik" && i + 1 < argc) {
@@ -1128,7 +1868,7 @@ int main(int argc, char** argv) {
         } else if (a == "--parts" && i + 1 < argc) {
             parts = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: benchmark [--json FILE] [--zarvik PATH] [--parts 12345]\n");
+            std::fprintf(stderr, "usage: benchmark [--json FILE] [--zarvik PATH] [--parts 123456789]\n");
             return 2;
         }
     }
@@ -1147,6 +1887,10 @@ int main(int argc, char** argv) {
     if (has('3')) measureFirstFrame(zarvik);
     if (has('4')) measureMemory(sceneFile);
     if (has('5')) measureCrowd();
+    if (has('6')) measurePace(zarvik);
+    if (has('7')) measureMotion(zarvik);
+    if (has('8')) measureStartBesidePlain(zarvik);
+    if (has('9')) measureDrawingSizes(levels);
 
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0) {

@@ -200,6 +200,62 @@ TEST_F(GameFlowTest, TheFirstMotionOfALevelIsDroppedOnlyWhenItIsTheEchoOfTheGame
     }
 }
 
+// A game begun straight in flight (as the benchmark begins one) is a new game on that
+// level: full lives, no score, the level's ship flying and the cursor hidden in the middle.
+TEST_F(GameFlowTest, AGameStartedAtALevelFliesItAtOnce) {
+    // The first level and the last (levels 1 to 3 are there).
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        c.state = Menu;
+        c.level = 0;
+        c.score = 900;
+        c.lives = 1;
+        fake.cursorHidden = false;
+        fake.cursorX = fake.cursorY = 0;
+        const int redraws = fake.redraws;
+        EXPECT_TRUE(startGameAtLevel(c, level, kBounds));
+        EXPECT_EQ(c.state, Playing);
+        EXPECT_EQ(c.level, level);
+        EXPECT_EQ(c.score, 0);
+        EXPECT_EQ(c.lives, 3);
+        ASSERT_NE(c.ship, nullptr);
+        EXPECT_EQ(c.world->activeObjects()[0], c.ship);
+        EXPECT_EQ(mines(), 1u);
+        EXPECT_FALSE(showsText("CLICK TO BEGIN"));
+        ASSERT_NE(c.levelBox, nullptr);
+        EXPECT_EQ(c.levelBox->text(), "LEVEL " + std::to_string(level));
+        EXPECT_EQ(c.livesBox->text(), "3 LIVES");
+        EXPECT_TRUE(fake.cursorHidden);
+        EXPECT_EQ(fake.cursorX, kCentreX);
+        EXPECT_EQ(fake.cursorY, kCentreY);
+        EXPECT_TRUE(fake.commandEnabled.at(kCommandEndGame));
+        EXPECT_FALSE(fake.commandEnabled.at(kCommandNewGame));
+        EXPECT_GT(fake.redraws, redraws);
+    }
+}
+
+// The opening page is never flown, and past the last level there is nothing: the game
+// is left as it was.
+TEST_F(GameFlowTest, AGameIsNotStartedAtALevelThereIsNot) {
+    for (int level : {0, 4, -1, 1000}) {
+        SCOPED_TRACE(level);
+        c.state = Menu;
+        c.level = 2;
+        c.score = 900;
+        c.lives = 1;
+        EXPECT_FALSE(startGameAtLevel(c, level, kBounds));
+        EXPECT_EQ(c.state, Menu);
+        EXPECT_EQ(c.level, 2);
+        EXPECT_EQ(c.score, 900);
+        EXPECT_EQ(c.lives, 1);
+        EXPECT_EQ(c.ship, nullptr);
+        EXPECT_EQ(mines(), 0u);
+        EXPECT_FALSE(fake.cursorHidden);
+        EXPECT_EQ(fake.cursorMoves, 0);
+        EXPECT_EQ(fake.redraws, 0);
+    }
+}
+
 TEST_F(GameFlowTest, WithoutAGameMenuNoCommandIsSwitched) {
     fake.menusExist = false;
     flyLevelOne();

@@ -1,13 +1,19 @@
 #include "shell/app.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/controls.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
 #include "core/platform.h"
+#include "level/level_set.h"
 #include "render/gl_errors.h"
 #include "objects/your_ship.h"
 #include "persist/preferences.h"
@@ -238,6 +244,130 @@ TEST_F(AppGl, ClosingTheWindowFromTheMenuEndsTheGame) {
     app.sendCommand(kCommandCloseWindow);
     EXPECT_FALSE(app.step(0));
     EXPECT_EQ(app.game(), nullptr);
+}
+
+// The game started afresh with the switches for measuring it in its environment, as the
+// benchmark starts it.
+class AppSwitches : public ::testing::Test {
+protected:
+    // Runs the loop until the first frame has been shown.
+    static void untilFirstFrame(App& app) {
+        for (int i = 0; i < 100 && app.sdlPlatform().swapCount() == 0; ++i) app.step(20);
+    }
+
+    ScopedEnv noAudio{"SDL_AUDIODRIVER", "none"};
+    ScopedEnv noLog{"ZARVIK_FRAME_LOG", nullptr};
+    ScopedEnv noLevel{"ZARVIK_START_LEVEL", nullptr};
+};
+
+// ZARVIK_START_LEVEL begins a game in flight on its level once the menu's first frame is
+// on screen (the sound has started by then, for the level's music). Anything but the
+// number of a level there is to fly is said, and the game stays at its menu.
+TEST_F(AppSwitches, TheStartLevelIsFlownAfterTheFirstFrameAndAnyOtherIsSaid) {
+    const int last = LevelSet().countLevels() - 1;
+    ASSERT_GE(last, 2);
+    struct LevelCase {
+        std::string text;
+        int level;  // 0: none, the menu stays
+    };
+    const LevelCase cases[] = {
+        {"1", 1},      {std::to_string(last), last}, {"0", 0}, {std::to_string(last + 1), 0},
+        {"2x", 0},     {"+2", 0},                     {" 2", 0}, {"", 0},
+        {"99999999999999999999", 0},
+    };
+    for (const LevelCase& k : cases) {
+        SCOPED_TRACE("ZARVIK_START_LEVEL=\"" + k.text + "\"");
+        ScopedEnv level{"ZARVIK_START_LEVEL", k.text.c_str()};
+        testing::internal::CaptureStdout();
+        int state = -1, flown = -1;
+        bool started = false, shipThere = false, cursorHidden = false;
+        {
+            App app;
+            started = app.start() == 0 && app.game() != nullptr;
+            if (started) {
+                // Nothing is flown before the first frame.
+                EXPECT_EQ(app.game()->state, Menu);
+                untilFirstFrame(app);
+                state = app.game()->state;
+                flown = app.game()->level;
+                shipThere = app.game()->ship != nullptr;
+                cursorHidden = app.sdlPlatform().isCursorHidden();
+            }
+        }
+        std::fflush(stdout);
+        const std::string said = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(started);
+        const std::string refusal = "ZARVIK_START_LEVEL=" + k.text + ": there is no level of that number to fly";
+        if (k.level > 0) {
+            EXPECT_EQ(state, Playing);
+            EXPECT_EQ(flown, k.level);
+            EXPECT_TRUE(shipThere);
+            EXPECT_TRUE(cursorHidden);
+            EXPECT_EQ(said.find("ZARVIK_START_LEVEL"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(state, Menu);
+            EXPECT_FALSE(shipThere);
+            EXPECT_FALSE(cursorHidden);
+            EXPECT_NE(said.find(refusal), std::string::npos) << said;
+        }
+    }
+}
+
+// ZARVIK_FRAME_LOG: when the game ends, the file holds a line for every frame it showed,
+// the moment on the monotonic clock the frame went to the screen, in order.
+TEST_F(AppSwitches, TheFrameLogHoldsEveryFrameShownWhenTheGameEnds) {
+    char pattern[] = "/tmp/zarvik-frame-log-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string path = folder + "/frames.txt";
+    ScopedEnv log{"ZARVIK_FRAME_LOG", path.c_str()};
+    ScopedEnv level{"ZARVIK_START_LEVEL", "1"};
+    int swaps = 0;
+    uint64_t before = 0, after = 0;
+    {
+        App app;
+        before = app.sdlPlatform().nowMicroseconds();
+        ASSERT_EQ(app.start(), 0);
+        // The menu's frame, then a few of flight.
+        untilFirstFrame(app);
+        for (int i = 0; i < 100 && app.sdlPlatform().swapCount() < 6; ++i) app.step(20);
+        swaps = app.sdlPlatform().swapCount();
+        after = app.sdlPlatform().nowMicroseconds();
+        ASSERT_GE(swaps, 6);
+        // Nothing is written while the game runs.
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    std::ifstream in(path);
+    std::vector<uint64_t> shown;
+    for (std::string line; std::getline(in, line);) shown.push_back(std::stoull(line));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(shown.size(), size_t(swaps));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(shown[i], before);
+        EXPECT_LE(shown[i], after);
+        if (i > 0) {
+            EXPECT_GE(shown[i], shown[i - 1]);
+        }
+    }
+}
+
+TEST_F(AppSwitches, AFrameLogThatCannotBeWrittenIsSaidAndTheGameRunsOn) {
+    const std::string path = "/nonexistent-zarvik-folder/frames.txt";
+    ScopedEnv log{"ZARVIK_FRAME_LOG", path.c_str()};
+    testing::internal::CaptureStdout();
+    int swaps = 0;
+    {
+        App app;
+        if (app.start() == 0) {
+            for (int i = 0; i < 100 && app.sdlPlatform().swapCount() < 3; ++i) app.step(20);
+        }
+        swaps = app.sdlPlatform().swapCount();
+    }
+    std::fflush(stdout);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_GE(swaps, 3);
+    EXPECT_NE(said.find("Cannot write the frame log " + path + ": "), std::string::npos) << said;
 }
 
 }  // namespace
