@@ -14,6 +14,7 @@
 
 #include "level/level_set.h"
 #include "tools/pilot.h"
+#include "world/random_numbers.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ Flight fly(const LevelSet& levels, int index, PilotPlatform& hands) {
     Flight result;
     World world;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        srandom(1234 + attempt);
+        seedGameRandom(1234 + attempt);
         YourShip* ship = levels.loadLevel(index, world);
         if (ship == nullptr) return result;
         Pilot pilot(world, *ship, hands);

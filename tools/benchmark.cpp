@@ -56,6 +56,7 @@
 #include "shell/gl_context.h"
 #include "tools/draw_floor.h"
 #include "tools/pilot.h"
+#include "world/random_numbers.h"
 #include "world/world.h"
 
 namespace {
@@ -244,7 +245,7 @@ TickRun flyLevelOnce(const LevelSet& levels, int index) {
     World world;
     double seconds = 0.0;
     for (int attempt = 0; attempt < 4 && !run.finished; ++attempt) {
-        srandom(1234 + attempt);
+        seedGameRandom(1234 + attempt);
         YourShip* ship = levels.loadLevel(index, world);
         if (ship == nullptr) break;
         pilot::Pilot pilot(world, *ship, hands);
@@ -316,7 +317,7 @@ void measureLevelTicks(const LevelSet& levels) {
 // A crowded world: mines, homing mines and turrets scattered 30 to 80 units around a
 // ship at rest, so that nothing reaches the ship while the ticks are timed.
 void buildCrowd(World& world, YourShip*& ship, int mines, int homing, int turrets) {
-    srandom(4321);
+    seedGameRandom(4321);
     ship = new YourShip();
     world.add(ship);
     auto place = [] {
@@ -827,7 +828,7 @@ bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
                     (sampleBuffers ? std::to_string(samples) + " samples a pixel (multisampling off)"
                                    : std::string("single-sampled")));
 
-    srandom(77);
+    seedGameRandom(77);
     initGameContext(c);
     c.glContext = gl.context;
     c.viewWidth = kWidth;
@@ -840,7 +841,7 @@ bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
     compareDrawing(c, "main menu");
 
     c.level = heavy;
-    srandom(1234);
+    seedGameRandom(1234);
     onContinueClick(c, kBounds);
     if (c.ship == nullptr || c.state != Playing) {
         notes.push_back("draw: level " + std::to_string(heavy) + " could not be started");
@@ -1048,7 +1049,7 @@ int scriptedGame() {
             continue;
         }
         if (c.state != Playing || c.ship == nullptr) break;
-        srandom(1234 + guard);
+        seedGameRandom(1234 + guard);
         pilot::Pilot pilot(*c.world, *c.ship, hands);
         YourShip* ship = c.ship;
         double t = 0.0;
