@@ -247,6 +247,8 @@ void drawFrame(GameContext& c, bool swap) {
         glDisable(GL_LIGHTING);
         glPointSize(scaled(l, kStarPointSize));
         if (c.world) c.world->draw();
+        // The record notice stands with the World's own finishing notices.
+        if (c.recordNotice) c.recordNotice->draw();
         drawOverlay(c);
     }
 

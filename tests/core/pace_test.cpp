@@ -17,7 +17,6 @@
 #include "persist/preferences.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scoped_env.h"
-#include "world/random_numbers.h"
 #include "world/world.h"
 
 namespace {
@@ -57,7 +56,7 @@ Outcome fly(int ticksPerSecond) {
     initGameContext(c);
     c.level = 3;
     // The same random numbers for the debris of every run.
-    seedGameRandom(21);
+    c.nextLevelSeed = 21;
     startLevel(c);
     EXPECT_NE(c.ship, nullptr);
     if (c.ship == nullptr) return {};

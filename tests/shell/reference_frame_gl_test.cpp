@@ -168,7 +168,7 @@ TEST_F(ReferenceFrame, LevelPage) {
 // dropped mine on their way, the radar zoomed in and the sight over the main view.
 TEST_F(ReferenceFrame, FlyingLevel15) {
     GameContext& c = *app->game();
-    seedGameRandom(6);
+    c.nextLevelSeed = 6;
     c.level = 15;
     c.score = 12340;
     startLevel(c);
@@ -189,7 +189,7 @@ TEST_F(ReferenceFrame, FlyingLevel15) {
 TEST_F(ReferenceFrame, FlyingInHighDetailWithTheSideRadar) {
     GameContext& c = *app->game();
     settings.highDetail = 1;
-    seedGameRandom(7);
+    c.nextLevelSeed = 7;
     c.level = 13;
     startLevel(c);
     ASSERT_NE(c.ship, nullptr);
@@ -202,7 +202,7 @@ TEST_F(ReferenceFrame, FlyingInHighDetailWithTheSideRadar) {
 
 TEST_F(ReferenceFrame, WreckWithItsDebris) {
     GameContext& c = *app->game();
-    seedGameRandom(8);
+    c.nextLevelSeed = 8;
     c.level = 7;
     startLevel(c);
     ASSERT_NE(c.ship, nullptr);
@@ -214,7 +214,7 @@ TEST_F(ReferenceFrame, WreckWithItsDebris) {
 
 TEST_F(ReferenceFrame, PausedLevel) {
     GameContext& c = *app->game();
-    seedGameRandom(9);
+    c.nextLevelSeed = 9;
     c.level = 11;
     startLevel(c);
     ASSERT_NE(c.ship, nullptr);
