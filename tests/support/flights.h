@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "core/flight_recorder.h"
 #include "core/game_context.h"
+#include "core/game_flow.h"
 #include "core/settings.h"
 #include "core/time_trial.h"
 #include "objects/stars.h"
@@ -86,6 +88,8 @@ inline TickState tickState(const GameContext& c) {
         auto mix = [&h](const void* bytes, size_t size) { h = levelFileHash(bytes, size) ^ (h * 1099511628211ull); };
         for (const ObjectView& list : {c.world->activeObjects(), c.world->passive()}) {
             for (Object* o : list) {
+                // A ghost is no part of the flight it flies beside.
+                if (o->category == CategoryGhost) continue;
                 const Vec3 p = o->position();
                 mix(&o->category, sizeof o->category);
                 mix(&p, sizeof p);
@@ -144,16 +148,28 @@ protected:
         game->lastTick = hands.micros;
     }
 
-    // Flies level with the autopilot from the level start; the state after every tick
-    // goes to states, and the flight's recording is returned once it is done.
-    Recording fly(int32_t level, std::vector<TickState>* states = nullptr, uint64_t tick = kDisplayTick) {
+    // Flies level with the autopilot from the level start, the pilot's hands idle for the
+    // first waitTicks; the state after every tick goes to states, watch sees the game after
+    // every tick, and the flight's recording is returned once it is done.
+    Recording fly(int32_t level, std::vector<TickState>* states = nullptr, uint64_t tick = kDisplayTick,
+                  int waitTicks = 0, const std::function<void(GameContext&)>& watch = {}) {
         GameContext& c = *game;
         c.level = level;
         c.lives = 3;
-        const bool flown = pilot::flyThroughTheGame(c, hands, tick, [&](GameContext& g) {
-            if (states != nullptr) states->push_back(tickState(g));
-        });
-        EXPECT_TRUE(flown) << "level " << level;
+        startLevel(c);
+        EXPECT_EQ(c.state, Playing) << "level " << level;
+        if (c.state != Playing) return Recording{};
+        pilot::Pilot pilot(c, hands);
+        const YourShip* ship = c.ship;
+        const uint64_t giveUp = hands.micros + uint64_t(pilot::kGiveUpSeconds * 1e6);
+        for (int t = 0; c.state == Playing && c.ship == ship && hands.micros < giveUp; ++t) {
+            if (t >= waitTicks) pilot.decide();
+            hands.micros += tick;
+            frameStep(c);
+            if (states != nullptr) states->push_back(tickState(c));
+            if (watch) watch(c);
+        }
+        hands.held.clear();
         return lastRun();
     }
 
