@@ -30,6 +30,7 @@ constexpr char kSoundKey[] = "Sound";
 constexpr char kHighDetailKey[] = "HighDetail";
 constexpr char kLastLevelKey[] = "LastLevel";
 constexpr char kInvertKey[] = "Invert";
+constexpr char kGhostsKey[] = "Ghosts";
 
 std::string overriddenPath;
 
@@ -178,6 +179,7 @@ void readPreferences(GameContext& context) {
     const int32_t lastLevel = readPreference(kLastLevelKey);
     if (lastLevel >= 0) context.level = lastLevel;
     takeSetting(kInvertKey, settings.invert);
+    takeSetting(kGhostsKey, settings.ghosts);
 
     Platform& p = platform();
     if (p.hasMenu(kSettingsMenu)) {
@@ -185,6 +187,7 @@ void readPreferences(GameContext& context) {
         p.setMenuItemChecked(kSettingsMenu, 2, settings.sound != 0);
         p.setMenuItemChecked(kSettingsMenu, 3, settings.highDetail != 0);
         p.setMenuItemChecked(kSettingsMenu, 4, settings.invert != 0);
+        p.setMenuItemChecked(kSettingsMenu, 5, settings.ghosts != 0);
     }
     if (context.level != 0 && canContinue(context) && p.hasMenu(kGameMenu)) {
         p.setCommandEnabled(kCommandContinue, true);
@@ -200,5 +203,6 @@ void writePreferences(GameContext* context) {
     // Without a game window there is no level to store, and the one stored stays.
     if (context != nullptr) values.push_back({kLastLevelKey, context->level});
     values.push_back({kInvertKey, settings.invert});
+    values.push_back({kGhostsKey, settings.ghosts});
     writeValues(values);
 }

@@ -1,4 +1,4 @@
-// The four settings and the level reached, kept between runs in a small key file in the
+// The five settings and the level reached, kept between runs in a small key file in the
 // user's config folder under the game's domain.
 #pragma once
 
@@ -11,7 +11,7 @@ struct GameContext;
 int32_t readPreference(const char* key);
 void writePreference(const char* key, int32_t value);
 void readPreferences(GameContext& context);
-// Writes all five values; with no game window LastLevel keeps its stored value.
+// Writes all six values; with no game window LastLevel keeps its stored value.
 void writePreferences(GameContext* context);
 
 // "<config folder>/com.Quellen.Zarvik/preferences"; tests may point it elsewhere.

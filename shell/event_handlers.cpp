@@ -20,7 +20,7 @@ constexpr int kInfoItem = 4;
 constexpr int kTimerItem = 5;
 constexpr int kMultisampleModes = 3;
 
-// The four settings in the order of their items in the settings menu.
+// The five settings in the order of their items in the settings menu.
 struct SettingCommand {
     uint32_t command;
     int32_t Settings::*value;
@@ -31,6 +31,7 @@ const SettingCommand kSettingCommands[] = {
     {kCommandSound, &Settings::sound, 2},
     {kCommandDetail, &Settings::highDetail, 3},
     {kCommandInvert, &Settings::invert, 4},
+    {kCommandGhosts, &Settings::ghosts, 5},
 };
 
 void steerIfFlying(GameContext& c, float dx, float dy, ContentRect bounds) {

@@ -83,17 +83,20 @@ TEST_F(PreferencesTest, FirstRunKeepsTheDefaultsAndOffersNoContinue) {
     EXPECT_FALSE(checked(3));
     EXPECT_FALSE(checked(4));
     EXPECT_FALSE(continueEnabled());
-    for (const char* key : {"Music", "Sound", "HighDetail", "LastLevel", "Invert"}) EXPECT_EQ(readPreference(key), -1);
+    for (const char* key : {"Music", "Sound", "HighDetail", "LastLevel", "Invert", "Ghosts"}) {
+        EXPECT_EQ(readPreference(key), -1);
+    }
 }
 
-TEST_F(PreferencesTest, AllFiveValuesComeBackAtTheNextRun) {
+TEST_F(PreferencesTest, AllSixValuesComeBackAtTheNextRun) {
     settings.music = 0;
     settings.sound = 1;
     settings.highDetail = 1;
     settings.invert = 1;
+    settings.ghosts = 0;
     context.level = 2;
     writePreferences(&context);
-    EXPECT_EQ(readText(path), "Music=0\nSound=1\nHighDetail=1\nLastLevel=2\nInvert=1\n");
+    EXPECT_EQ(readText(path), "Music=0\nSound=1\nHighDetail=1\nLastLevel=2\nInvert=1\nGhosts=0\n");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     settings = Settings{};
@@ -104,10 +107,12 @@ TEST_F(PreferencesTest, AllFiveValuesComeBackAtTheNextRun) {
     EXPECT_EQ(settings.sound, 1);
     EXPECT_EQ(settings.highDetail, 1);
     EXPECT_EQ(settings.invert, 1);
+    EXPECT_EQ(settings.ghosts, 0);
     EXPECT_EQ(next.level, 2);
     EXPECT_FALSE(checked(1));
     EXPECT_TRUE(checked(3));
     EXPECT_TRUE(checked(4));
+    EXPECT_FALSE(checked(5));
     EXPECT_TRUE(continueEnabled());
 }
 
