@@ -236,6 +236,7 @@ TEST_F(ReplayTest, ABytesChangedInOneTickReportThatTick) {
         const ReplayReport report = replayRecording(spoilt);
         EXPECT_EQ(report.status, ReplayStatus::Diverged);
         EXPECT_EQ(report.divergedTick, k.tick + 1);
+        keepForReplayCheck(spoilt, "diverges_at_tick_" + std::to_string(k.tick + 1), true);
         EXPECT_EQ(report.message, "the flight goes otherwise than recorded at tick " + std::to_string(k.tick + 1) +
                                       " of " + std::to_string(flight.ticks.size()));
     }

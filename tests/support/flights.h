@@ -105,13 +105,15 @@ inline TickState tickState(const GameContext& c) {
 }
 
 // The recordings the tests make of the shipped levels are left where the build's replay
-// check proves them (ZARVIK_TEST_RECORDINGS), each under a name of its own.
-inline void keepForReplayCheck(const Recording& flight, const std::string& name) {
+// check proves them (ZARVIK_TEST_RECORDINGS), each under a name of its own; spoilt ones,
+// which the check must refuse, go to its folder "spoilt".
+inline void keepForReplayCheck(const Recording& flight, const std::string& name, bool spoilt = false) {
     const char* folder = getenv("ZARVIK_TEST_RECORDINGS");
     if (folder == nullptr || folder[0] == '\0') return;
-    std::filesystem::create_directories(folder);
+    const std::string where = std::string(folder) + (spoilt ? "/spoilt" : "");
+    std::filesystem::create_directories(where);
     std::string error;
-    EXPECT_TRUE(writeRecordingFile(std::string(folder) + "/" + name + ".zrun", flight, error)) << error;
+    EXPECT_TRUE(writeRecordingFile(where + "/" + name + ".zrun", flight, error)) << error;
 }
 
 // A live game without a window in a data folder of its own: its records, best runs and
