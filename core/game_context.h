@@ -64,6 +64,8 @@ struct GameContext {
     float viewX = 0.0f;
     float viewY = 0.0f;
     char eventMessage[256] = {};
+    // While a best run is watched: what is watched and how, over the main view.
+    char watchLine[128] = {};
     float eventMessageTime = 0.0f;
     int32_t level = 0;
     int32_t state = Menu;

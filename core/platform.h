@@ -30,6 +30,7 @@ constexpr uint32_t kCommandSound = fourCharCode("snd ");
 constexpr uint32_t kCommandDetail = fourCharCode("tail");
 constexpr uint32_t kCommandInvert = fourCharCode("invt");
 constexpr uint32_t kCommandGhosts = fourCharCode("ghst");
+constexpr uint32_t kCommandWatch = fourCharCode("wtch");
 
 constexpr int kGameMenu = 500;
 constexpr int kSettingsMenu = 501;

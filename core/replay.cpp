@@ -11,7 +11,6 @@
 #include "core/time_trial.h"
 #include "level/level_set.h"
 #include "persist/level_identity.h"
-#include "render/hud.h"
 #include "world/world.h"
 
 namespace {
@@ -35,7 +34,8 @@ std::string exactSeconds(double seconds) {
 bool sameBits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 // Installs the replay's machine, generator and timing for as long as it lives, and puts
-// back what the live game had, with the program-wide values a step may touch.
+// back what the live game had, with the program-wide value a step may touch. (The HUD's
+// values change only where a replay is drawn, which is watching, and watching keeps them.)
 class ReplayScope {
 public:
     ReplayScope(ReplayPlatform& machine, RandomGenerator& random, int32_t& timing)
@@ -43,9 +43,7 @@ public:
           game(installGameRandom(&random)),
           timing(timing),
           liveTiming(settings.classicTiming),
-          skip(skipNextMotion),
-          shownSeconds(lastShownSeconds),
-          shownScore(lastShownScore) {
+          skip(skipNextMotion) {
         setPlatform(&machine);
         settings.classicTiming = timing;
     }
@@ -54,8 +52,6 @@ public:
         timing = settings.classicTiming;
         settings.classicTiming = liveTiming;
         skipNextMotion = skip;
-        lastShownSeconds = shownSeconds;
-        lastShownScore = shownScore;
         installGameRandom(game);
         setPlatform(outer);
     }
@@ -68,8 +64,6 @@ private:
     int32_t& timing;
     int32_t liveTiming;
     int32_t skip;
-    int32_t shownSeconds;
-    int32_t shownScore;
 };
 
 }  // namespace

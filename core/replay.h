@@ -7,7 +7,7 @@
 // A replay leaves the live game as it found it: for each of its steps it installs a
 // machine of its own (the recorded clock and keys, no cursor, no menus), a random
 // generator of its own and the recorded timing, and afterwards puts back the platform,
-// the generator, the settings and the program-wide values it may have touched.
+// the generator, the settings and the program-wide value it may have touched.
 #pragma once
 
 #include <cstddef>

@@ -168,7 +168,7 @@ void beginTimeTrial(GameContext& c, bool hashed, uint64_t levelHash) {
     t->bestRun = bestRunTrack(*t, c.level, levelHash, record->bestTime);
     // Right behind the ship, ahead of everything that comes and goes: the World's order,
     // and so the flight, is just as it would be without it.
-    if (t->bestRun != nullptr) c.world->addBehind(c.ship, new Ghost(t->bestRun));
+    if (t->bestRun != nullptr) c.world->addBehind(c.ship, new Ghost(t->bestRun, c.ship));
 }
 
 void followTimeTrial(GameContext& c, double dt) {

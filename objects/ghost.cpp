@@ -8,13 +8,14 @@
 
 namespace {
 
-// The dart in the ship's own frame, nose ahead along -z: a flat arrowhead with a fin.
+// The dart in the ship's own frame, nose ahead along -z: a flat arrowhead with a fin,
+// about as large as the ship's own reach.
 const float kDart[][3] = {
-    {0.0f, 0.0f, -0.4f},   // nose
-    {-0.2f, 0.0f, 0.15f},  // left wing tip
-    {0.0f, 0.0f, 0.05f},   // tail
-    {0.2f, 0.0f, 0.15f},   // right wing tip
-    {0.0f, 0.12f, 0.15f},  // fin top
+    {0.0f, 0.0f, -0.2f},    // nose
+    {-0.1f, 0.0f, 0.075f},  // left wing tip
+    {0.0f, 0.0f, 0.025f},   // tail
+    {0.1f, 0.0f, 0.075f},   // right wing tip
+    {0.0f, 0.06f, 0.075f},  // fin top
 };
 // The outline, then the fin from the nose over its top to the tail.
 const int kOutline[] = {0, 1, 2, 3};
@@ -24,7 +25,8 @@ const GhostPoint kNowhere{};
 
 }  // namespace
 
-Ghost::Ghost(std::shared_ptr<const FlightTrack> track) : Object(CategoryGhost, 0), track_(std::move(track)) {}
+Ghost::Ghost(std::shared_ptr<const FlightTrack> track, Object* player)
+    : Object(CategoryGhost, 0), track_(std::move(track)), player(player) {}
 
 int Ghost::update(double dt) {
     clock += dt;
@@ -42,6 +44,11 @@ void Ghost::setRadarColor() { glColor3f(kGhostRed, kGhostGreen, kGhostBlue); }
 void Ghost::draw() {
     if (!isOnRadar()) return;
     const GhostPoint& p = point();
+    // Where the two ships fly as one (the start, above all) the player sees no ghost.
+    if (player != nullptr && p.position.vectorTo(player->position()).lengthSquared() <
+                                 kGhostHiddenWithin * kGhostHiddenWithin) {
+        return;
+    }
     glPushMatrix();
     // The ship's camera turns the world by its orientation about the ship; the dart is
     // turned the other way, into the world.

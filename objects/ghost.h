@@ -25,6 +25,9 @@ struct FlightTrack {
     double levelTime = 0.0;
 };
 
+// Nearer the player's camera than this the dart is not drawn: it would fill the view.
+constexpr float kGhostHiddenWithin = 1.0f;
+
 // Magenta: no other object of the game uses it.
 constexpr float kGhostRed = 1.0f;
 constexpr float kGhostGreen = 0.0f;
@@ -32,7 +35,8 @@ constexpr float kGhostBlue = 1.0f;
 
 class Ghost : public Object {
 public:
-    explicit Ghost(std::shared_ptr<const FlightTrack> track);
+    // player is the ship whose camera shows the ghost (null: none).
+    Ghost(std::shared_ptr<const FlightTrack> track, Object* player);
 
     // Its own clock runs by the same steps as the ship's.
     int update(double dt) override;
@@ -49,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<const FlightTrack> track_;
+    Object* player;
     double clock = 0.0;
     size_t at = 0;
 };

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "core/files.h"
+#include "core/watching.h"
 #include "level/level_set.h"
 #include "persist/preferences.h"
 #include "render/frame.h"
 #include "render/gl_errors.h"
+#include "render/menus.h"
 #include "shell/audio_output.h"
 #include "shell/event_handlers.h"
 #include "shell/gl_context.h"
@@ -115,6 +117,8 @@ bool App::createGameWindow() {
 }
 
 void App::closeGameWindow() {
+    // The run watched gives the window's record back before it goes.
+    watching_.reset();
     if (game_ == nullptr) return;
     if (window_ != nullptr) SDL_HideWindow(window_);
     if (menuBar != nullptr && menuBar->isStarted()) {
@@ -179,7 +183,50 @@ void App::tick() {
     nextTick += kTickMicroseconds;
     // A late loop catches up with one tick, not a burst of them.
     if (nextTick <= now) nextTick = now + kTickMicroseconds;
+    // A watched run plays its recorded ticks in place of the game's own.
+    if (watching_ != nullptr) {
+        watching_->advance(now);
+        return;
+    }
     frameStep(*game_);
+}
+
+bool App::watchBestRun(int32_t level) {
+    stopWatching();
+    if (game_ == nullptr) return false;
+    std::string error;
+    watching_ = Watching::ofLevel(*game_, level, platform_, error);
+    if (watching_ != nullptr && !watching_->start(error)) watching_.reset();
+    if (watching_ == nullptr) {
+        // What could not be watched is said on the error line over the main menu.
+        game_->world->clear();
+        showMainMenu(*game_);
+        reportError(error.c_str());
+        platform_.requestRedraw();
+        return false;
+    }
+    platform_.requestRedraw();
+    return true;
+}
+
+void App::stopWatching() {
+    if (watching_ == nullptr) return;
+    watching_.reset();
+    platform_.requestRedraw();
+}
+
+bool App::handleWatchKey(const SDL_KeyboardEvent& event) {
+    if (watching_ == nullptr) return false;
+    switch (event.keysym.scancode) {
+        case SDL_SCANCODE_ESCAPE: stopWatching(); break;
+        case SDL_SCANCODE_SPACE: watching_->togglePause(platform_.nowMicroseconds()); break;
+        case SDL_SCANCODE_PERIOD: watching_->stepOnce(); break;
+        case SDL_SCANCODE_RIGHT: watching_->faster(); break;
+        case SDL_SCANCODE_LEFT: watching_->slower(); break;
+        default: break;
+    }
+    platform_.requestRedraw();
+    return true;
 }
 
 void App::redraw() {
@@ -187,6 +234,7 @@ void App::redraw() {
 }
 
 bool App::gameWillDrawItself() const {
+    if (watching_ != nullptr && watching_->isHolding()) return false;
     return game_ != nullptr && game_->frameTimer && game_->state != Paused;
 }
 
@@ -229,10 +277,18 @@ SDL_Surface* App::captureWindow() {
 }
 
 void App::runCommands() {
+    if (menuBar != nullptr) {
+        if (const int level = menuBar->takeWatchPick(); level != 0) watchBestRun(level);
+    }
     while (!pendingCommands.empty() || (menuBar != nullptr && !(pendingCommands = menuBar->takeCommands()).empty())) {
         std::vector<uint32_t> commands;
         commands.swap(pendingCommands);
         for (uint32_t command : commands) {
+            // The game's own commands act on the live game: the run watched ends first.
+            if (command == kCommandNewGame || command == kCommandContinue || command == kCommandEndGame ||
+                command == kCommandWatch) {
+                stopWatching();
+            }
             switch (handleCommand(game_.get(), command, gameArea())) {
                 case ShellAction::None:
                     break;
@@ -243,6 +299,13 @@ void App::runCommands() {
                 case ShellAction::OpenManual:
                     openManual(programFolder());
                     break;
+                case ShellAction::OpenWatchPicker: {
+                    std::vector<std::pair<int, std::string>> levels;
+                    for (const WatchChoice& choice : watchableRuns(*game_)) levels.emplace_back(choice.level, choice.label);
+                    menuBar->openWatchPicker(std::move(levels));
+                    platform_.requestRedraw();
+                    break;
+                }
                 case ShellAction::CloseWindow:
                     // With the menu bar inside the window nothing is left once it closes,
                     // so closing it ends the game as its close control does.
@@ -339,6 +402,8 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
 void App::handleKeyDown(const SDL_KeyboardEvent& event) {
     // Held keys act once; the flight keys are polled by the ship instead.
     if (game_ == nullptr || event.repeat != 0) return;
+    // While a run is watched its keys are the watching's, and the game's own do nothing.
+    if (handleWatchKey(event)) return;
     GameKey key;
     switch (event.keysym.scancode) {
         case SDL_SCANCODE_ESCAPE: key = GameKey::Escape; break;
@@ -357,6 +422,8 @@ void App::handleMouseEvent(const SDL_Event& event) {
     const bool hidden = platform_.isCursorHidden();
     // With the cursor showing, the menu bar and its windows take their own clicks.
     if (!hidden && menuBar->wantsMouse()) return;
+    // A watched run is only watched: the mouse flies nothing and clicks nothing on.
+    if (watching_ != nullptr) return;
     const int top = menuBar->height();
     switch (event.type) {
         case SDL_MOUSEMOTION:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/game_context.h"
+#include "core/watching.h"
 #include "shell/interface_description.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_state.h"
@@ -44,6 +45,12 @@ public:
     // The game area in the coordinates clicks and cursor moves use.
     ContentRect gameArea() const;
 
+    // Watches the best run of level in the window; false, with the reason on the error
+    // line, when it cannot be watched. Ends whatever was watched before.
+    bool watchBestRun(int32_t level);
+    void stopWatching();
+    Watching* watching() { return watching_.get(); }
+
 private:
     bool createGameWindow();
     void closeGameWindow();
@@ -53,6 +60,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& event);
     void handleMouseEvent(const SDL_Event& event);
     void runCommands();
+    bool handleWatchKey(const SDL_KeyboardEvent& event);
     void tick();
     void redraw();
     void beforeSwap();
@@ -64,6 +72,8 @@ private:
     std::unique_ptr<MenuBar> menuBar;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<GameContext> game_;
+    // A best run being watched in the window, over the live game it has set aside.
+    std::unique_ptr<Watching> watching_;
     bool sdlStarted = false;
     bool audioStarted = false;
     bool quitting = false;

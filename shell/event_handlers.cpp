@@ -133,6 +133,9 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
         continueGame(*c, bounds);
     } else if (command == kCommandEndGame) {
         endGame(*c);
+    } else if (command == kCommandWatch) {
+        // A best run is watched from the main menu, never over a game in progress.
+        if (c->state == Menu) return ShellAction::OpenWatchPicker;
     } else if (command == kCommandTimer) {
         c->running = uint8_t(1 - c->running);
         if (c->running != 0 && !c->frameTimer) installFrameTimer(*c);
@@ -148,6 +151,7 @@ void updateCommandStatus(const GameContext* c) {
     p.setMenuItemEnabled(kGameMenu, kInfoItem, c != nullptr);
     p.setMenuItemChecked(kGameMenu, kInfoItem, c == nullptr || c->infoShown != 0);
     p.setMenuItemEnabled(kGameMenu, kCloseWindowItem, c != nullptr);
+    p.setCommandEnabled(kCommandWatch, c != nullptr && c->state == Menu);
 }
 
 void installFrameTimer(GameContext& c) {

@@ -22,7 +22,7 @@ enum class GameKey { Escape, Up, Down, R, M };
 enum class MouseButton { Primary, Secondary, Other };
 
 // What a command leaves for the shell to do with its windows.
-enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit };
+enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit, OpenWatchPicker };
 
 void handleKey(GameContext& context, GameKey key, ContentRect bounds);
 // Wheel turned away from the player (delta > 0) narrows the radar, towards widens it.

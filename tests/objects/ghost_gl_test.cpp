@@ -69,7 +69,7 @@ protected:
     Ghost* addGhost(Vec3 at, AxisAngle orientation) {
         auto track = std::make_shared<FlightTrack>();
         track->points.push_back(GhostPoint{0.0, at, orientation});
-        auto* ghost = new Ghost(track);
+        auto* ghost = new Ghost(track, ship);
         c.world->addBehind(ship, ghost);
         return ghost;
     }
@@ -128,14 +128,14 @@ TEST_F(GhostGl, TheDartIsDrawnWhereTheBestRunsShipProjectsAndItsPointIsOnTheRada
         drawFrame(c, false);
         const Box view = magenta(0, 0, kViewSize, kViewSize);
         const auto at = projected(k.at);
-        ASSERT_GT(view.count, 20);
-        // The dart stands around its point: a fifth of a unit either side, seen from
+        ASSERT_GT(view.count, 10);
+        // The dart stands around its point: a tenth of a unit either side, seen from
         // behind at five to eight units (at six, a unit is some 330 pixels).
         EXPECT_LE(view.left, at[0]);
         EXPECT_GE(view.right, at[0]);
         EXPECT_NEAR((view.left + view.right) / 2.0, at[0], 6.0);
         EXPECT_NEAR(view.bottom, at[1], 30.0);
-        EXPECT_LT(view.width(), 170);
+        EXPECT_LT(view.width(), 90);
         // And a magenta point on the radar.
         EXPECT_GT(magenta(kPanelLeft, kRadarBottom, kPanelSize, kPanelSize).count, 0);
     }
@@ -160,11 +160,32 @@ TEST_F(GhostGl, TheDartPointsWhereTheBestRunsShipLooked) {
     const Box across = magenta(0, 0, kViewSize, kViewSize);
     ASSERT_GT(behind.count, 0);
     ASSERT_GT(across.count, 0);
-    EXPECT_GT(across.width(), behind.width() + 10);
+    EXPECT_GT(across.width(), behind.width() + 5);
     // That turn looks along +x, which the player's view shows to the left: the nose,
     // further from the dart's point than its tail, reaches out on the left.
     const auto centre = projected(Vec3(0, 0, 6));
-    EXPECT_GT(centre[0] - across.left, across.right - centre[0] + 20);
+    EXPECT_GT(centre[0] - across.left, across.right - centre[0] + 15);
+}
+
+// At the start the best run's ship is where the player's is: the dart would fill the
+// view from inside it, and is not drawn until the two part.
+TEST_F(GhostGl, TheDartIsNotDrawnWhereItFliesAsOneWithThePlayer) {
+    struct NearCase {
+        float z;
+        bool drawn;
+    };
+    const NearCase kCases[] = {{0.0f, false}, {0.5f, false}, {-0.9f, false}, {1.2f, true}, {3.0f, true}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.z);
+        c.world->clear();
+        ship = new YourShip();
+        c.world->add(ship);
+        c.ship = ship;
+        addGhost(Vec3(0, 0, k.z), ship->currentOrientation());
+        resetState();
+        drawFrame(c, false);
+        EXPECT_EQ(magenta(0, 0, kViewSize, kViewSize).count > 0, k.drawn);
+    }
 }
 
 TEST_F(GhostGl, WithGhostsSwitchedOffNothingOfItIsDrawn) {
@@ -179,7 +200,7 @@ TEST_F(GhostGl, WithGhostsSwitchedOffNothingOfItIsDrawn) {
     settings.ghosts = 1;
     resetState();
     drawFrame(c, false);
-    EXPECT_GT(magenta(0, 0, kViewSize, kViewSize).count, 20);
+    EXPECT_GT(magenta(0, 0, kViewSize, kViewSize).count, 10);
 }
 
 }  // namespace

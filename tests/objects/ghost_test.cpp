@@ -27,7 +27,7 @@ TEST(Ghost, ItIsWhereTheBestRunsShipWasAtTheSameClock) {
     // end of the run keeps its last point.
     const StepCase kCases[] = {{0.0, 0}, {1.0 / 128, 1}, {0.5 / 128, 1}, {0.5 / 128, 2}, {0.0, 2},
                                {1.0 / 128, 3}, {1.0, 3}};
-    Ghost ghost(straightTrack());
+    Ghost ghost(straightTrack(), nullptr);
     EXPECT_EQ(ghost.position(), Vec3(0, 0, 0));
     double clock = 0.0;
     for (const auto& k : kCases) {
@@ -40,14 +40,14 @@ TEST(Ghost, ItIsWhereTheBestRunsShipWasAtTheSameClock) {
 }
 
 TEST(Ghost, ItTouchesNothingAndNothingTouchesIt) {
-    EXPECT_EQ(Ghost(straightTrack()).collidesWith, 0);
+    EXPECT_EQ(Ghost(straightTrack(), nullptr).collidesWith, 0);
     // No kind of the game holds the ghost's category among its contacts.
     for (int32_t category : {CategoryPassive, CategoryShip, CategoryBullet, CategoryMine, CategoryHomingMine,
                              CategoryWayGate, CategoryGateKey}) {
         EXPECT_EQ(category & CategoryGhost, 0);
     }
     // An empty track leaves the ghost at the origin and off the radar.
-    Ghost empty(std::make_shared<FlightTrack>());
+    Ghost empty(std::make_shared<FlightTrack>(), nullptr);
     empty.update(1.0);
     EXPECT_EQ(empty.position(), Vec3(0, 0, 0));
     EXPECT_FALSE(empty.isOnRadar());
@@ -75,7 +75,7 @@ TEST(Ghost, BehindTheShipItLeavesTheOrderOfTheRestAsItWas) {
         auto* ship = new Leaving(0, 1000);
         w->add(ship);
         for (int i = 1; i <= 6; ++i) w->add(new Leaving(i, i % 3 == 0 ? 2 : 2 + i));
-        if (w == &beside) w->addBehind(ship, new Ghost(straightTrack()));
+        if (w == &beside) w->addBehind(ship, new Ghost(straightTrack(), ship));
     }
     EXPECT_EQ(beside.activeObjects().size(), plain.activeObjects().size() + 1);
     for (int step = 0; step < 10; ++step) {
