@@ -188,9 +188,10 @@ void followTimeTrial(GameContext& c, double dt) {
 
 void settleFlight(GameContext& c) {
     if (c.recorder == nullptr || !c.recorder->isDone()) return;
-    Recording flight = c.recorder->takeDone();
     TimeTrial* t = c.timeTrial.get();
+    // Where nothing is kept the recording stays with the recorder for whoever flew it.
     if (c.replaying || t == nullptr || t->records == nullptr) return;
+    Recording flight = c.recorder->takeDone();
     keepRecording(lastRunPath(), flight);
     if (flight.outcome != FlightOutcome::Finished) return;
     const RecordNews news =

@@ -72,7 +72,8 @@ void beginTimeTrial(GameContext& context, bool hashed, uint64_t levelHash);
 void followTimeTrial(GameContext& context, double dt);
 // At the end of a frame step whose tick ended the flight: a finished flight is offered to
 // the records, and becomes the level's best run when it is its best time; every flight
-// of a level, finished or lost, is kept as the last run.
+// of a level, finished or lost, is kept as the last run. Without records (a replay, a
+// tool) the recording is left with the recorder.
 void settleFlight(GameContext& context);
 
 // The level page's line of records: "BEST 0:23  1200 POINTS", or "NO RECORD YET".

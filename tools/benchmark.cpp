@@ -5,10 +5,12 @@
 //      same primitives with the plainest code;
 //   3. the time from the start of the real zarvik program to its first frame;
 //   4. the peak memory of a whole scripted game beside a program that only draws the floor;
-//   5. the tick of a crowded world of mines, homing mines and turrets.
+//   5. the tick of a crowded world of mines, homing mines and turrets;
+//   6. the frame step of every level flown through the game, with its flight recorded and
+//      without, and the size of each level's recording.
 // Needs a display (run it under tools/with-display). Not a test: it judges nothing.
 //
-//   benchmark [--json FILE] [--zarvik PATH] [--parts 12345]
+//   benchmark [--json FILE] [--zarvik PATH] [--parts 123456]
 //   benchmark --scripted-game            (a child of the benchmark: one whole game)
 //   benchmark --floor-memory SCENE FRAMES  (a child of the benchmark: the floor only)
 #include <SDL.h>
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/flight_recorder.h"
 #include "core/game_context.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
@@ -381,6 +384,101 @@ void measureCrowd() {
         "crowd: mines + homing mines + turrets (and the ship) 30-80 units from a ship at rest, 60 ticks; the contact "
         "pass visits every ordered pair of the objects in contact (n x (n-1) mask tests per sub-step), so the tick "
         "grows with the square of their number");
+}
+
+// --- 6: the frame step with the flight recorded -------------------------------------------
+
+constexpr uint64_t kFrameMicros = 16667;
+constexpr size_t kRecordingTargetBytes = 200 * 1024;
+
+struct FrameStepRun {
+    std::vector<double> ms;
+    bool finished = false;
+    size_t recordingBytes = 0;
+};
+
+// One flight of the level through the game's frame step at 60 frames a second, the pilot
+// steering as a player's mouse does, with the recorder running or not. Only the frame
+// step is timed; the seed is the same for every flight, so each does the same work.
+FrameStepRun flyThroughFrameStep(int index, bool recorded) {
+    FrameStepRun run;
+    pilot::PilotPlatform hands;
+    hands.micros = 1000000;
+    setPlatform(&hands);
+    {
+        GameContext game;
+        game.world = std::make_unique<World>();
+        game.levelSet = std::make_unique<LevelSet>();
+        if (recorded) game.recorder = std::make_unique<FlightRecorder>();
+        game.level = index;
+        game.lives = 3;
+        game.lastTick = hands.micros;
+        game.nextLevelSeed = 1234;
+        startLevel(game);
+        if (game.ship != nullptr && game.state == Playing) {
+            pilot::Pilot pilot(game, hands);
+            const uint64_t giveUp = hands.micros + uint64_t(pilot::kGiveUpSeconds * 1e6);
+            while (game.state == Playing && hands.micros < giveUp) {
+                pilot.decide();
+                hands.micros += kFrameMicros;
+                const auto t0 = Clock::now();
+                frameStep(game);
+                run.ms.push_back(secondsSince(t0) * 1000.0);
+            }
+            run.finished = game.state == AwaitingClick || game.state == ShowingScreen;
+        }
+        if (recorded && game.recorder->isDone()) run.recordingBytes = encodeRecording(game.recorder->takeDone()).size();
+    }
+    setPlatform(nullptr);
+    return run;
+}
+
+void measureRecordedTicks(const LevelSet& levels) {
+    const int count = levels.countLevels();
+    constexpr int kRuns = 3;
+    size_t longestTicks = 0;
+    size_t longestBytes = 0;
+    int longestLevel = 0;
+    for (int index = 1; index < count; ++index) {
+        const std::string level = "level " + std::to_string(index);
+        // Flown with and without the recorder in turn, so the machine's other work falls
+        // on both alike.
+        std::vector<FrameStepRun> plain, recorded;
+        for (int r = 0; r < kRuns; ++r) {
+            plain.push_back(flyThroughFrameStep(index, false));
+            recorded.push_back(flyThroughFrameStep(index, true));
+        }
+        std::vector<TickRun> plainTicks(kRuns), recordedTicks(kRuns);
+        for (int r = 0; r < kRuns; ++r) {
+            plainTicks[size_t(r)].ms = plain[size_t(r)].ms;
+            recordedTicks[size_t(r)].ms = recorded[size_t(r)].ms;
+        }
+        const std::vector<double> without = leastPerTick(plainTicks);
+        const std::vector<double> with = leastPerTick(recordedTicks);
+        const double medWithout = median(without), medWith = median(with);
+        const std::string item = level + " (" + std::to_string(with.size()) + " frames)";
+        addRow("recorded frame step", item, "median, not recorded", medWithout, "ms", "", -1);
+        addRow("recorded frame step", item, "median, recorded", medWith, "ms", "< 0.25", medWith < kTickTargetMs ? 1 : 0);
+        addRow("recorded frame step", item, "p99, recorded", percentile(with, 99.0), "ms", "< 0.25",
+               percentile(with, 99.0) < kTickTargetMs ? 1 : 0);
+        const size_t bytes = recorded.front().recordingBytes;
+        addRow("recording", level, "size", double(bytes) / 1024.0, "KB", "", -1);
+        if (!recorded.front().finished) notes.push_back(level + ": the pilot did not finish it through the game");
+        if (with.size() > longestTicks) {
+            longestTicks = with.size();
+            longestBytes = bytes;
+            longestLevel = index;
+        }
+        std::fprintf(stderr, "  %s: frame step %.4f ms, recorded %.4f ms, recording %zu bytes\n", level.c_str(),
+                     medWithout, medWith, bytes);
+    }
+    addRow("recording", "longest level (level " + std::to_string(longestLevel) + ", " +
+                            std::to_string(longestTicks) + " frames)",
+           "size", double(longestBytes) / 1024.0, "KB", "< 200", longestBytes < kRecordingTargetBytes ? 1 : 0);
+    notes.push_back(
+        "recorded frame step: every level flown through frameStep at 60 frames a second by the pilot turning as a "
+        "mouse does, 3 times with the recorder running and 3 without, each frame's least time kept; drawing is not "
+        "part of it (no GL context)");
 }
 
 // --- 2: drawing -----------------------------------------------------------------------
@@ -1118,7 +1216,7 @@ int floorMemory(const std::string& sceneFile, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string jsonPath, zarvik = besideMe("zarvik"), parts = "12345";
+    std::string jsonPath, zarvik = besideMe("zarvik"), parts = "123456";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scripted-game") return scriptedGame();
@@ -1130,7 +1228,7 @@ int main(int argc, char** argv) {
         } else if (a == "--parts" && i + 1 < argc) {
             parts = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: benchmark [--json FILE] [--zarvik PATH] [--parts 12345]\n");
+            std::fprintf(stderr, "usage: benchmark [--json FILE] [--zarvik PATH] [--parts 123456]\n");
             return 2;
         }
     }
@@ -1149,6 +1247,7 @@ int main(int argc, char** argv) {
     if (has('3')) measureFirstFrame(zarvik);
     if (has('4')) measureMemory(sceneFile);
     if (has('5')) measureCrowd();
+    if (has('6')) measureRecordedTicks(levels);
 
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0) {
