@@ -373,7 +373,12 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (c.state == Playing) pauseGame(c);
+            // A watched run pauses as watching does: pausing its game would change the run.
+            if (watching_ != nullptr) {
+                if (!watching_->isPaused()) watching_->togglePause(platform_.nowMicroseconds());
+            } else if (c.state == Playing) {
+                pauseGame(c);
+            }
             // The task bar gets the frame as it stands, drawn afresh into the back buffer
             // (after the pause's swap that buffer holds no defined picture).
             drawFrame(c, false);

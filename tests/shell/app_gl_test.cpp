@@ -213,7 +213,7 @@ TEST_F(AppGl, ABestRunIsWatchedInTheWindowAndEscapeEndsIt) {
     SDL_FreeSurface(picture);
     EXPECT_GT(magenta, 100);
 
-    // Space pauses, a click fires nothing, Right plays faster, Escape ends.
+    // A click fires nothing, Right plays faster, Escape ends.
     auto press = [&](SDL_Scancode code) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -222,7 +222,15 @@ TEST_F(AppGl, ABestRunIsWatchedInTheWindowAndEscapeEndsIt) {
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         app.step(0);
     };
-    // Paused, nothing moves but what the player would do.
+    // Minimised, the run pauses as watching does, its game still in flight; Space plays
+    // on and pauses again.
+    sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(app.watching()->isPaused());
+    EXPECT_EQ(c.state, Playing);
+    EXPECT_EQ(c.pauseBox, nullptr);
+    sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    press(SDL_SCANCODE_SPACE);
+    EXPECT_FALSE(app.watching()->isPaused());
     press(SDL_SCANCODE_SPACE);
     EXPECT_TRUE(app.watching()->isPaused());
     const double energy = c.ship->currentEnergy();
