@@ -12,7 +12,7 @@ constexpr int kLargestMenuNumber = 32767;
 constexpr int kLargestWindowSide = 8192;
 
 // What the game asks of the menus by place: the game menu's close, info and timer
-// items, and the five settings in order.
+// items, and the four settings in order.
 struct RequiredItem {
     int menu;
     int item;
@@ -21,7 +21,7 @@ struct RequiredItem {
 const RequiredItem kRequiredItems[] = {
     {kGameMenu, 2, kCommandCloseWindow}, {kGameMenu, 4, kCommandInfo},   {kGameMenu, 5, kCommandTimer},
     {kSettingsMenu, 1, kCommandMusic},   {kSettingsMenu, 2, kCommandSound}, {kSettingsMenu, 3, kCommandDetail},
-    {kSettingsMenu, 4, kCommandInvert},  {kSettingsMenu, 5, kCommandGhosts},
+    {kSettingsMenu, 4, kCommandInvert},
 };
 // Commands the game menu must offer somewhere; the game switches them by command.
 const uint32_t kGameMenuCommands[] = {kCommandNewGame, kCommandContinue, kCommandEndGame};

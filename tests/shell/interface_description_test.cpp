@@ -129,9 +129,8 @@ const char kComplete[] =
     "item \"Sound\" 'snd '\n"            // 12
     "item \"Detail\" 'tail'\n"           // 13
     "item \"Invert\" 'invt'\n"           // 14
-    "item \"Ghosts\" 'ghst'\n"           // 15
-    "window MainWindow 900 700 \"Z\"\n"  // 16
-    "window Keys 100 100 \"K\"\n";       // 17
+    "window MainWindow 900 700 \"Z\"\n"  // 15
+    "window Keys 100 100 \"K\"\n";       // 16
 
 const LayoutCase kLayouts[] = {
     {"menubar MainMenu", "menubar OtherMenu", 0},
@@ -139,8 +138,6 @@ const LayoutCase kLayouts[] = {
     {"separator\n", "", 2},  // info and gogo slide up to items 3 and 4
     {"item \"Sound\" 'snd '", "item \"Sound\" 'snd_'", 10},
     {"item \"Invert\" 'invt'\n", "", 10},
-    {"item \"Ghosts\" 'ghst'\n", "", 10},
-    {"item \"Ghosts\" 'ghst'", "item \"Ghosts\" 'gost'", 10},
     {"menu 501 \"Settings\"", "menu 502 \"Settings\"", 1},
     {"item \"End\" 'endg'", "item \"End\" 'KEYS'", 2},
     {"window Keys", "window Help", 0},
