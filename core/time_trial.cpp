@@ -196,6 +196,10 @@ void settleFlight(GameContext& c) {
     if (flight.outcome != FlightOutcome::Finished) return;
     const RecordNews news =
         t->records->offerFinishedFlight(flight.level, flight.levelHash, flight.levelTime, flight.points);
+    // The game plays on with the records it holds; the player is told they were not kept.
+    if (news.changedAnything() && t->records->savesToFile() && !news.saved) {
+        reportError("the level records could not be saved");
+    }
     if (news.newBestTime) keepRecording(bestRunPath(flight.level), flight);
 }
 

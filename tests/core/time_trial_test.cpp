@@ -251,6 +251,23 @@ TEST_F(TimeTrialTest, ABestRunThatDoesNotReplayGivesNoGhostAndSaysWhyOnce) {
     EXPECT_EQ(errorLine[0], '\0');
 }
 
+TEST_F(TimeTrialTest, RecordsThatCannotBeSavedAreSaidSoAndTheGamePlaysOn) {
+    // A folder squatting on the temporary name makes every save fail at its first step.
+    fs::create_directories(defaultLevelRecordsPath() + ".tmp");
+    errorLine[0] = '\0';
+    const Recording flight = fly(1);
+    ASSERT_EQ(flight.outcome, FlightOutcome::Finished);
+    EXPECT_NE(std::string(errorLine).find("the level records could not be saved"), std::string::npos) << errorLine;
+    EXPECT_FALSE(fs::exists(defaultLevelRecordsPath()));
+    // The record stands for as long as the game runs, and the next level is on its page.
+    EXPECT_EQ(game->state, AwaitingClick);
+    game->level = 1;
+    showLevelPage(*game);
+    EXPECT_EQ(pageRecordLine(*game),
+              "BEST " + levelTimeText(flight.levelTime) + "  " + std::to_string(flight.points) + " POINTS");
+    errorLine[0] = '\0';
+}
+
 // The course as the loader links it: a gate, a turret that hands the course to each
 // homing mine it launches and takes it back, then the ship.
 TEST(CourseWatch, AGoalIsCompleteOnceTheCourseHasMovedPastItForGood) {
