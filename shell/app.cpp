@@ -12,7 +12,6 @@
 #include "persist/preferences.h"
 #include "render/frame.h"
 #include "render/gl_errors.h"
-#include "render/menus.h"
 #include "shell/audio_output.h"
 #include "shell/event_handlers.h"
 #include "shell/gl_context.h"
@@ -199,8 +198,6 @@ bool App::watchBestRun(int32_t level) {
     if (watching_ != nullptr && !watching_->start(error)) watching_.reset();
     if (watching_ == nullptr) {
         // What could not be watched is said on the error line over the main menu.
-        game_->world->clear();
-        showMainMenu(*game_);
         reportError(error.c_str());
         platform_.requestRedraw();
         return false;

@@ -219,6 +219,25 @@ TEST_F(WatchingTest, WatchingChangesNothingOfTheLiveGameAndEndsAtTheMainMenu) {
     EXPECT_EQ(c.lastTick, hands.micros);
 }
 
+TEST_F(WatchingTest, ARunOfAnotherLevelFileIsRefusedAndTheMainMenuStays) {
+    Recording other = run;
+    other.levelHash ^= 1;
+    GameContext& c = *game;
+    {
+        Watching w(c, other, hands);
+        std::string error;
+        EXPECT_FALSE(w.start(error));
+        EXPECT_EQ(error, "the file of level 1 has changed since the flight was recorded");
+        EXPECT_TRUE(w.isOver());
+        hands.micros += 1000000;
+        w.advance(hands.micros);
+        EXPECT_EQ(c.ship, nullptr);
+    }
+    EXPECT_EQ(c.state, Menu);
+    EXPECT_EQ(objectsOf<Stars>(*c.world).size(), 2u);
+    EXPECT_NE(c.recorder, nullptr);
+}
+
 TEST_F(WatchingTest, OnlyTheLevelsWithARecordAndItsRunCanBeWatched) {
     const std::vector<WatchChoice> choices = watchableRuns(*game);
     ASSERT_EQ(choices.size(), 1u);
