@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "core/flight_recorder.h"
 #include "core/platform.h"
 #include "core/settings.h"
 #include "objects/your_ship.h"
+#include "render/hud.h"
 
 SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert) {
     if (shift) {
@@ -56,7 +58,41 @@ void applyPendingTurn(GameContext& c) {
     const PendingTurn t = c.pendingTurn;
     c.pendingTurn = PendingTurn{};
     if (c.ship == nullptr || c.state != Playing) return;
-    if (t.pitch != 0.0f) c.ship->turn(AxisAngle{t.pitch, 1.0f, 0.0f, 0.0f});
-    if (t.yaw != 0.0f) c.ship->turn(AxisAngle{t.yaw, 0.0f, 1.0f, 0.0f});
-    if (t.roll != 0.0f) c.ship->turn(AxisAngle{t.roll, 0.0f, 0.0f, 1.0f});
+    const float angles[] = {t.pitch, t.yaw, t.roll};
+    for (uint8_t axis = 0; axis < 3; ++axis) {
+        const float angle = angles[axis];
+        if (angle == 0.0f) continue;
+        recordTurn(c, axis, angle);
+        c.ship->turn(AxisAngle{angle, axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f});
+    }
+}
+
+void playerFires(GameContext& c) {
+    if (c.ship == nullptr) return;
+    recordEvent(c, RecordedEventKind::Fire);
+    c.ship->fire();
+}
+
+void playerDropsMine(GameContext& c) {
+    if (c.ship == nullptr) return;
+    recordEvent(c, RecordedEventKind::DropMine);
+    c.ship->dropMine();
+}
+
+void nextRadarView(GameContext& c) {
+    if (c.ship == nullptr) return;
+    recordEvent(c, RecordedEventKind::RadarView);
+    c.ship->nextRadarView();
+}
+
+void widenRadar(GameContext& c) {
+    recordEvent(c, RecordedEventKind::RadarWider);
+    c.radarRange = widerRadarRange(c.radarRange);
+    updateRadarRangeLabel(c);
+}
+
+void narrowRadar(GameContext& c) {
+    recordEvent(c, RecordedEventKind::RadarNarrower);
+    c.radarRange = narrowerRadarRange(c.radarRange);
+    updateRadarRangeLabel(c);
 }

@@ -44,3 +44,12 @@ void steer(GameContext& context, float dx, float dy, ContentRect bounds);
 // Turns the ship by the pending turn, pitch, then yaw, then roll, while a level is flown,
 // and empties it. The frame step does this first thing in every tick.
 void applyPendingTurn(GameContext& context);
+
+// What the player's buttons and keys ask of the ship and the radar, whichever device
+// asked: a shot, a mine, the next radar view, the radar range doubled or halved. A
+// recorded flight keeps each one here, as it is applied.
+void playerFires(GameContext& context);
+void playerDropsMine(GameContext& context);
+void nextRadarView(GameContext& context);
+void widenRadar(GameContext& context);
+void narrowRadar(GameContext& context);

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "core/controls.h"
+#include "core/flight_recorder.h"
 #include "core/game_flow.h"
 #include "core/platform.h"
+#include "core/time_trial.h"
 #include "core/settings.h"
 #include "level/level_set.h"
 #include "objects/your_ship.h"
@@ -82,6 +84,8 @@ void initGameContext(GameContext& c) {
     c.entryNameBox = nullptr;
     c.highScores = std::make_unique<HighScoreTable>();
     c.levelSet = std::make_unique<LevelSet>();
+    c.recorder = std::make_unique<FlightRecorder>();
+    c.timeTrial = makeTimeTrial();
     showMainMenu(c);
 }
 
@@ -96,9 +100,11 @@ bool advanceWorld(GameContext& c, double elapsed) {
         double t = kPlayStep;
         while (t < elapsed) {
             c.world->update(kPlayStep);
+            followTimeTrial(c, kPlayStep);
             t += kPlayStep;
         }
         c.world->update(kPlayStep - t + elapsed);
+        followTimeTrial(c, kPlayStep - t + elapsed);
         return true;
     }
     if (c.state == Paused) return false;
@@ -108,6 +114,7 @@ bool advanceWorld(GameContext& c, double elapsed) {
 
 void checkShipLost(GameContext& c) {
     if (c.ship == nullptr || c.state != Playing || c.ship->isInPlay() != 0) return;
+    if (c.recorder != nullptr) c.recorder->end(FlightOutcome::Lost, c.ship->levelTime(), 0);
     c.world->add(new TextBox("CLICK TO CONTINUE", 17, Vec3(-0.5f, -0.5f, 1), Vec3(0.5f, -1, 1), kNoticeLifetime, 1, 0));
     --c.lives;
     if (c.lives < 0) {
@@ -120,12 +127,15 @@ void checkShipLost(GameContext& c) {
 
 void checkLevelFinished(GameContext& c) {
     if (c.ship == nullptr || c.state != Playing || c.ship->isInPlay() != 1 || c.ship->hasFinished() != 1) return;
+    const int32_t scoreBefore = c.score;
     ++c.level;
-    writePreferences(&c);
+    // A replay leaves the player's level reached as it was.
+    if (!c.replaying) writePreferences(&c);
     c.score += c.level * 1000 + c.ship->bonus();
     c.ship->addBonus(-c.ship->bonus());
     const int seconds = c.ship->levelSeconds();
     if (seconds < c.level * 10 + 30) c.score += (c.level * 10 - seconds) * 100 + 3000;
+    if (c.recorder != nullptr) c.recorder->end(FlightOutcome::Finished, c.ship->levelTime(), c.score - scoreBefore);
     if (c.level < c.levelSet->countLevels()) {
         showLevelPage(c);
     } else {
@@ -152,6 +162,7 @@ bool advanceWorldInWholeSteps(GameContext& c, uint64_t micros) {
         units = 0;
         while (c.state == Playing && c.playBacklog >= kPlayStepUnits) {
             c.world->update(kPlayStep);
+            followTimeTrial(c, kPlayStep);
             c.playBacklog -= kPlayStepUnits;
             stepped = true;
             checkShipLost(c);
@@ -170,10 +181,7 @@ bool advanceWorldInWholeSteps(GameContext& c, uint64_t micros) {
     return stepped;
 }
 
-}  // namespace
-
-void frameStep(GameContext& c) {
-    const uint64_t now = platform().nowMicroseconds();
+void stepGame(GameContext& c, uint64_t now) {
     const double elapsed = secondsBetween(c.lastTick, now);
     const uint64_t micros = now - c.lastTick;
     c.lastTick = now;
@@ -193,4 +201,25 @@ void frameStep(GameContext& c) {
     // turn of the mouse shows in the next one.
     if (c.state == Paused) return;
     if (classic || stepped || c.state == Playing) drawFrame(c, true);
+}
+
+// The tick's place in the recording of the flight: its clock reading and the keys the
+// ship will poll, then, once it is over, the check of where it left the game.
+void beginRecordedTick(GameContext& c, uint64_t now) {
+    FlightRecorder* r = c.recorder.get();
+    if (r == nullptr || !r->isRecording()) return;
+    // A change of timing is seen here, wherever it was made.
+    const uint8_t timing = settings.classicTiming != 0 ? 1 : 0;
+    if (timing != r->timing()) recordEvent(c, RecordedEventKind::Timing, timing);
+    r->beginTick(now, polledFlightKeys());
+}
+
+}  // namespace
+
+void frameStep(GameContext& c) {
+    const uint64_t now = platform().nowMicroseconds();
+    beginRecordedTick(c, now);
+    stepGame(c, now);
+    if (c.recorder != nullptr && c.recorder->isRecording()) c.recorder->endTick(flightCheck(c));
+    settleFlight(c);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 
@@ -14,6 +15,8 @@ class TextBox;
 class LevelSet;
 class HighScoreTable;
 class MultisampleTarget;
+class FlightRecorder;
+struct TimeTrial;
 
 enum GameState : int32_t {
     Menu = 0,
@@ -63,6 +66,8 @@ struct GameContext {
     float viewX = 0.0f;
     float viewY = 0.0f;
     char eventMessage[256] = {};
+    // While a best run is watched: what is watched and how, over the main view.
+    char watchLine[128] = {};
     float eventMessageTime = 0.0f;
     int32_t level = 0;
     int32_t state = Menu;
@@ -99,6 +104,20 @@ struct GameContext {
     uint64_t playBacklog = 0;
     uint64_t screenBacklog = 0;
     PendingTurn pendingTurn;
+    // The recorder of the flight being flown; null where nothing is recorded (a replay).
+    std::unique_ptr<FlightRecorder> recorder;
+    // The seed the next level start gives the game's random numbers, when it must be this
+    // one (a replay's); otherwise the start takes a fresh one from the clock.
+    std::optional<uint32_t> nextLevelSeed;
+    // The seed the level in flight was started with.
+    uint32_t levelSeed = 0;
+    // The records, the ghost and the splits; null where there is no time trial.
+    std::unique_ptr<TimeTrial> timeTrial;
+    // "NEW RECORD" beside "FINISHED LEVEL", drawn over the main view while it lasts.
+    std::unique_ptr<TextBox> recordNotice;
+    // A replay: it flies the game again and keeps nothing of it (no preferences,
+    // records or recordings).
+    bool replaying = false;
 };
 
 // Program-wide values.

@@ -6,18 +6,26 @@
 #include <cstdio>
 
 #include "core/controls.h"
+#include "core/flight_recorder.h"
 #include "core/platform.h"
+#include "core/settings.h"
+#include "core/time_trial.h"
 #include "level/level_set.h"
 #include "objects/your_ship.h"
+#include "persist/level_identity.h"
+#include "render/frame.h"
 #include "render/hud.h"
 #include "render/menus.h"
 #include "render/text_box.h"
+#include "world/random_numbers.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr int32_t kSpareShips = 3;
 constexpr int32_t kLevelStartRadarRange = 128;
+// The level page's line of records is set in cells of this many to the page's width.
+constexpr int kRecordLineChars = 26;
 // What a new game and a continued one share: full lives, no score, the cursor hidden in
 // the middle of the window, and the page of the current level.
 void beginGame(GameContext& c, ContentRect bounds) {
@@ -26,6 +34,26 @@ void beginGame(GameContext& c, ContentRect bounds) {
     centreCursor(bounds);
     showLevelPage(c);
     platform().requestRedraw();
+}
+
+// A seed of the moment: the clock's microseconds, folded into 32 bits.
+uint32_t seedFromClock() {
+    const uint64_t now = platform().nowMicroseconds();
+    return uint32_t(now) ^ uint32_t(now >> 32);
+}
+
+// Starts the recording of the flight that starts now, from the level file as it was read.
+void startRecording(GameContext& c, uint64_t levelHash) {
+    if (c.recorder == nullptr) return;
+    Recording header;
+    header.level = c.level;
+    header.levelHash = levelHash;
+    header.seed = c.levelSeed;
+    header.startClock = c.lastTick;
+    header.classicTiming = settings.classicTiming != 0 ? 1 : 0;
+    header.startScore = c.score;
+    header.startLives = c.lives;
+    c.recorder->start(header);
 }
 
 }  // namespace
@@ -56,15 +84,33 @@ void endGame(GameContext& c) {
     if (c.ship->isCurrent != 0 || c.ship->hasFinished() != 0) return;
     // A game that is already over has nothing left to end.
     if (c.lives < 0) return;
+    recordEvent(c, RecordedEventKind::EndGame);
+    const bool wasPaused = c.state == Paused;
     c.state = Playing;
     c.ship->hit();
     c.lives = 0;
+    // Ending a paused game takes the pause notice away with it; the game runs again
+    // until the ship's loss ends it.
+    if (wasPaused && c.pauseBox != nullptr) {
+        c.pauseBox->hit();
+        c.pauseBox = nullptr;
+    }
 }
 
 void showLevelPage(GameContext& c) {
     c.state = AwaitingClick;
     c.levelSet->showTextPage(c.level, *c.world);
     c.ship = nullptr;
+    c.recordNotice.reset();
+    // The level's records under its text, between the page and its prompt.
+    const std::string records = levelRecordText(c, c.level);
+    if (!records.empty() && c.level > 0) {
+        const int width = kRecordLineChars;
+        const int pad = width > int(records.size()) ? (width - int(records.size())) / 2 : 0;
+        const std::string line = std::string(size_t(pad), ' ') + records;
+        c.world->add(new TextBox(line.c_str(), width, Vec3(-0.5f, -0.4f, 0), Vec3(0.5f, -0.5f, 0), kLabelLifetimeSeconds,
+                                 1, 0));
+    }
 }
 
 void onContinueClick(GameContext& c, ContentRect bounds) {
@@ -91,6 +137,16 @@ bool startGameAtLevel(GameContext& c, int32_t level, ContentRect bounds) {
 }
 
 void startLevel(GameContext& c) {
+    if (c.recorder != nullptr) c.recorder->stop();
+    // The level file's hash is taken from the bytes about to be flown; a level that is
+    // not timed, or a file that cannot be hashed, is flown without a recording.
+    uint64_t levelHash = 0;
+    const bool hashed = isTimedLevel(c.level) && hashLevelFile(c.levelSet->resourcePath(c.level), levelHash);
+    // Everything the level builds from random numbers comes from this seed, so the
+    // recorded flight can be built again exactly.
+    c.levelSeed = c.nextLevelSeed.value_or(seedFromClock());
+    c.nextLevelSeed.reset();
+    seedGameRandom(c.levelSeed);
     c.ship = c.levelSet->loadLevel(c.level, *c.world);
     if (c.ship == nullptr) {
         // The level's file has gone since its page was shown: rather than fly nothing with
@@ -108,6 +164,8 @@ void startLevel(GameContext& c) {
     c.state = Playing;
     c.playBacklog = 0;
     c.screenBacklog = 0;
+    // A turn asked for before the flight began is not part of it.
+    c.pendingTurn = PendingTurn{};
     c.radarRange = kLevelStartRadarRange;
     updateRadarRangeLabel(c);
     if (platform().hasMenu(kGameMenu)) {
@@ -120,4 +178,30 @@ void startLevel(GameContext& c) {
     c.levelBox = statusLabel(text, 0.93f);
     snprintf(text, sizeof text, "%d LIVES", c.lives);
     c.livesBox = statusLabel(text, 0.43f);
+    if (hashed) startRecording(c, levelHash);
+    beginTimeTrial(c, hashed, levelHash);
+}
+
+void pauseGame(GameContext& c) {
+    recordEvent(c, RecordedEventKind::Pause);
+    c.state = Paused;
+    c.pauseBox = new TextBox("        GAME PAUSED     PRESS ESCAPE TO CONTINUE", 24, Vec3(-0.5f, 23.0f / 24, 1),
+                             Vec3(0.5f, -1.0f / 24, 1), kLabelLifetimeSeconds, 1, 0);
+    c.world->add(c.pauseBox);
+    // A step of no time silences whatever is playing.
+    c.world->update(0.0);
+    drawFrame(c, true);
+    platform().showCursor();
+}
+
+void resumeGame(GameContext& c, ContentRect b) {
+    recordEvent(c, RecordedEventKind::Resume);
+    c.state = Playing;
+    if (c.pauseBox != nullptr) {
+        // A hit ends the box's lifetime; the World removes it at its next update.
+        c.pauseBox->hit();
+        c.pauseBox = nullptr;
+    }
+    platform().hideCursor();
+    centreCursor(b);
 }

@@ -32,6 +32,8 @@ constexpr uint32_t kCommandInvert = fourCharCode("invt");
 constexpr uint32_t kCommandClassicTiming = fourCharCode("clas");
 constexpr uint32_t kCommandPauseWhenInactive = fourCharCode("inac");
 constexpr uint32_t kCommandFullScreen = fourCharCode("fscr");
+constexpr uint32_t kCommandGhosts = fourCharCode("ghst");
+constexpr uint32_t kCommandWatch = fourCharCode("wtch");
 
 constexpr int kGameMenu = 500;
 constexpr int kSettingsMenu = 501;

@@ -12,6 +12,7 @@ struct Settings {
     int32_t classicTiming = 0;      // the 1/30 s timer of old instead of a frame for every display refresh
     int32_t fullScreen = 0;         // the window fills the screen
     int32_t pauseWhenInactive = 1;  // a level in flight pauses when the window loses the focus
+    int32_t ghosts = 1;             // the level's best run flies beside the player
 };
 
 extern Settings settings;

@@ -11,6 +11,7 @@
 #include "objects/bullet.h"
 #include "objects/homing_mine.h"
 #include "sound/music.h"
+#include "world/random_numbers.h"
 
 namespace {
 
@@ -97,10 +98,11 @@ void Turret::draw() {
     setRadarColor();
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     const int n = settings.highDetail ? kHighDetailSpokes : kSpokes;
-    // Fresh random spokes every frame make the turret flicker.
+    // Fresh random spokes every frame make the turret flicker. They come from the
+    // drawing's own numbers: how many frames are drawn must not change a flight.
     glBegin(GL_LINES);
     for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * M_PI * randomUnit();
+        const double a = 2.0 * M_PI * drawingRandomUnit();
         glVertex3f(0.0f, 0.0f, 0.0f);
         glVertex3f(static_cast<float>(std::cos(a) * radius_), static_cast<float>(std::sin(a) * radius_), 0.0f);
     }

@@ -216,6 +216,11 @@ int YourShip::levelSeconds() const {
     return t > kClockOffsetSeconds ? static_cast<int>(t - kClockOffsetSeconds) : 0;
 }
 
+double YourShip::levelTime() const {
+    const double t = alive != 0 && isCurrent == 0 ? clock : endTime;
+    return t > kClockOffsetSeconds ? t - kClockOffsetSeconds : 0.0;
+}
+
 void YourShip::applyCamera() {
     glRotatef(orientation.angle, orientation.x, orientation.y, orientation.z);
     glTranslated(-static_cast<double>(position_.x), -static_cast<double>(position_.y), -static_cast<double>(position_.z));

@@ -34,6 +34,9 @@ public:
     int bonus() const { return bonusPoints; }
     void addBonus(int n) { bonusPoints += n; }
     int levelSeconds() const;
+    // The level time in seconds, exactly: the clock less the 2 s it starts with, stopped
+    // at the finish (the ship's activation) or the loss; 0 before the first 2 s are over.
+    double levelTime() const;
     void turn(AxisAngle delta);
     void fire();
     void dropMine();

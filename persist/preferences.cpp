@@ -33,6 +33,7 @@ constexpr char kInvertKey[] = "Invert";
 constexpr char kClassicTimingKey[] = "ClassicTiming";
 constexpr char kFullScreenKey[] = "FullScreen";
 constexpr char kPauseWhenInactiveKey[] = "PauseWhenInactive";
+constexpr char kGhostsKey[] = "Ghosts";
 
 std::string overriddenPath;
 
@@ -184,6 +185,7 @@ void readPreferences(GameContext& context) {
     takeSetting(kClassicTimingKey, settings.classicTiming);
     takeSetting(kFullScreenKey, settings.fullScreen);
     takeSetting(kPauseWhenInactiveKey, settings.pauseWhenInactive);
+    takeSetting(kGhostsKey, settings.ghosts);
 
     Platform& p = platform();
     if (p.hasMenu(kSettingsMenu)) {
@@ -191,6 +193,7 @@ void readPreferences(GameContext& context) {
         p.setMenuItemChecked(kSettingsMenu, 2, settings.sound != 0);
         p.setMenuItemChecked(kSettingsMenu, 3, settings.highDetail != 0);
         p.setMenuItemChecked(kSettingsMenu, 4, settings.invert != 0);
+        p.setMenuItemChecked(kSettingsMenu, 5, settings.ghosts != 0);
     }
     p.setCommandChecked(kCommandClassicTiming, settings.classicTiming != 0);
     p.setCommandChecked(kCommandPauseWhenInactive, settings.pauseWhenInactive != 0);
@@ -212,5 +215,6 @@ void writePreferences(GameContext* context) {
     values.push_back({kClassicTimingKey, settings.classicTiming});
     values.push_back({kFullScreenKey, settings.fullScreen});
     values.push_back({kPauseWhenInactiveKey, settings.pauseWhenInactive});
+    values.push_back({kGhostsKey, settings.ghosts});
     writeValues(values);
 }

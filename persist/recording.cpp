@@ -7,8 +7,9 @@
 //     outcome (u8), level time (the 8 bytes of the double), points (i32), ticks (u32)
 //   each tick:
 //     flag byte: bits 0-4 the flight keys, bits 5-7 the number of events (7: seven or
-//       more, and a varint of the number less seven follows the clock step)
+//       more, and a varint of the number less seven follows the check)
 //     the clock step from the previous tick's reading (the start clock for the first), varint
+//     the check of the game after the tick (u16)
 //     the events: a kind byte, then
 //       Turn: a form byte, the axis in bits 0-1 and bit 7 set when the angle follows as a
 //         zigzag varint of sixths of a degree, clear when it follows as the float's 4 bytes
@@ -41,8 +42,10 @@ constexpr char kBestRunsFolder[] = "Best Runs";
 constexpr unsigned kFlagKeysMask = 0x1F;
 constexpr unsigned kFlagCountShift = 5;
 constexpr size_t kInlineEventCount = 7;
-// A tick is at least its flag byte and one byte of clock step; an event at least its kind.
-constexpr size_t kMinTickBytes = 2;
+// A tick is at least its flag byte, one byte of clock step and its check; an event at
+// least its kind.
+constexpr size_t kCheckBytes = 2;
+constexpr size_t kMinTickBytes = 2 + kCheckBytes;
 constexpr size_t kMinEventBytes = 1;
 
 constexpr uint8_t kTurnAxisMask = 0x03;
@@ -175,6 +178,9 @@ std::string decodeTick(Reader& in, size_t index, uint64_t& previous, RecordedTic
     if (step > UINT64_MAX - previous) return "the clock runs past its largest reading at " + tickText(index);
     tick.clock = previous + step;
     previous = tick.clock;
+    uint64_t check;
+    if (!in.fixed(check, int(kCheckBytes))) return ended();
+    tick.check = uint16_t(check);
 
     // Nothing is set aside for the events before the bytes left could hold them all.
     uint64_t count = flag >> kFlagCountShift;
@@ -271,8 +277,8 @@ std::vector<uint8_t> encodeRecording(const Recording& r, std::string* error) {
         return {};
     }
     Writer w;
-    // Most ticks take four bytes or so; the vector grows past that when they do not.
-    w.bytes.reserve(kHeaderBytes + r.ticks.size() * 4);
+    // Most ticks take six bytes or so; the vector grows past that when they do not.
+    w.bytes.reserve(kHeaderBytes + r.ticks.size() * 6);
     w.bytes.insert(w.bytes.end(), kMagic, kMagic + kMagicBytes);
     w.fixed(kRecordingFormatVersion, 2);
     w.fixed(uint32_t(r.level), 4);
@@ -296,6 +302,7 @@ std::vector<uint8_t> encodeRecording(const Recording& r, std::string* error) {
         w.byte(uint8_t(tick.keys | (inlineCount << kFlagCountShift)));
         w.varint(tick.clock - previous);
         previous = tick.clock;
+        w.fixed(tick.check, int(kCheckBytes));
         if (inlineCount == kInlineEventCount) w.varint(count - kInlineEventCount);
         for (const RecordedEvent& e : tick.events) {
             w.byte(uint8_t(e.kind));

@@ -39,11 +39,13 @@ constexpr uint8_t kRecordedKeySpace = 1 << 4;
 constexpr uint8_t kRecordedKeysAll = 0x1F;
 
 // One call of the game's frame step: the exact clock reading (microseconds of the
-// monotonic clock) handed to it, the flight keys the ship polled during it, and the
-// events that arrived since the tick before.
+// monotonic clock) handed to it, the flight keys the ship polled during it, the events
+// that arrived since the tick before, and a 16-bit check of the game as the tick left
+// it (see the README), so a replay finds the very tick where it first flies otherwise.
 struct RecordedTick {
     uint64_t clock = 0;
     uint8_t keys = 0;
+    uint16_t check = 0;
     std::vector<RecordedEvent> events;
 };
 
@@ -63,9 +65,9 @@ struct Recording {
     std::vector<RecordedTick> ticks;
 };
 
-constexpr uint16_t kRecordingFormatVersion = 1;
-// Two minutes at 60 frames a second, turning on most frames, take about 75 KB with the
-// mouse and 125 KB with a stick; a recording file larger than this is refused unread.
+constexpr uint16_t kRecordingFormatVersion = 2;
+// Two minutes at 60 frames a second, turning on most frames, take about 90 KB with the
+// mouse and 140 KB with a stick; a recording file larger than this is refused unread.
 constexpr size_t kMaxRecordingFileBytes = 4 * 1024 * 1024;
 
 // What keeps a recording from being written, in one line; empty when nothing does. The

@@ -202,6 +202,14 @@ void drawOverlayIn(GameContext& c, const FrameLayout& l) {
 
     glColor3f(1, 1, 1);
     int line = 1;
+    // The watching line does not fade: it stays as long as the run is watched, in the
+    // ghost's own colour.
+    if (c.watchLine[0] != '\0') {
+        glColor3f(1, 0, 1);
+        glRasterPos3f(scaled(l, kMessageLeft), scaled(l, kMessageLineHeight) * float(line), 0);
+        drawBitmapText(c.watchLine, c.boldFontBase);
+        ++line;
+    }
     if (c.eventMessage[0] != '\0') {
         if (drawMessageLine(l, c.eventMessage, c.eventMessageTime, 1, 1, 1, line, c.boldFontBase)) {
             c.eventMessage[0] = '\0';
@@ -255,6 +263,8 @@ void drawFrame(GameContext& c, bool swap) {
         glDisable(GL_LIGHTING);
         glPointSize(scaled(l, kStarPointSize));
         if (c.world) c.world->draw();
+        // The record notice stands with the World's own finishing notices.
+        if (c.recordNotice) c.recordNotice->draw();
         drawOverlay(c);
     }
     if (target != nullptr) target->resolve();

@@ -3,8 +3,6 @@
 // leads to the high-score name entry, and the letter grid of that entry.
 #include "render/menus.h"
 
-#include <cstdlib>
-
 #include "core/game_flow.h"
 #include "core/platform.h"
 #include "level/level_set.h"
@@ -12,6 +10,7 @@
 #include "persist/high_score_table.h"
 #include "render/layout.h"
 #include "render/text_box.h"
+#include "world/random_numbers.h"
 #include "world/world.h"
 
 const char entryLetters[30] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!_.";
@@ -96,8 +95,10 @@ void showMainMenu(GameContext& c) {
         p.setCommandEnabled(kCommandContinue, c.level != 0 && canContinue(c));
     }
 
-    // Both starfields turn the same way, the smaller one a little slower.
-    const double sign = (random() & 1) != 0 ? -1.0 : 1.0;
+    // Both starfields turn the same way, the smaller one a little slower. The way is the
+    // game's own random number, like the stars: the menu is built the same from the same
+    // seed, and no other thread's draws can change it.
+    const double sign = (gameRandom().next() & 1) != 0 ? -1.0 : 1.0;
     Stars* outer = new Stars(kMenuStars);
     outer->spin(sign * kMenuSpin);
     c.world->add(outer);

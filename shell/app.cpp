@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
+#include "core/watching.h"
 #include "level/level_set.h"
 #include "persist/preferences.h"
 #include "render/frame.h"
@@ -172,6 +173,8 @@ void App::setFullScreen(bool on) {
 }
 
 void App::closeGameWindow() {
+    // The run watched gives the window's record back before it goes.
+    watching_.reset();
     if (game_ == nullptr) return;
     if (window_ != nullptr) SDL_HideWindow(window_);
     if (menuBar != nullptr && menuBar->isStarted()) {
@@ -281,7 +284,12 @@ void App::tick() {
     if (now < nextTick) return;
     const uint64_t interval = tickMicroseconds();
     const int swapsBefore = platform_.swapCount();
-    frameStep(*game_);
+    // A watched run plays its recorded ticks in place of the game's own.
+    if (watching_ != nullptr) {
+        watching_->advance(now);
+    } else {
+        frameStep(*game_);
+    }
     const uint64_t after = platform_.nowMicroseconds();
     if (swapPaces && settings.classicTiming == 0 && platform_.swapCount() != swapsBefore) {
         // The swap waited for the display's refresh: the next frame may begin at once,
@@ -296,11 +304,48 @@ void App::tick() {
     if (nextTick <= after) nextTick = after + interval;
 }
 
+bool App::watchBestRun(int32_t level) {
+    stopWatching();
+    if (game_ == nullptr) return false;
+    std::string error;
+    watching_ = Watching::ofLevel(*game_, level, platform_, error);
+    if (watching_ != nullptr && !watching_->start(error)) watching_.reset();
+    if (watching_ == nullptr) {
+        // What could not be watched is said on the error line over the main menu.
+        reportError(error.c_str());
+        platform_.requestRedraw();
+        return false;
+    }
+    platform_.requestRedraw();
+    return true;
+}
+
+void App::stopWatching() {
+    if (watching_ == nullptr) return;
+    watching_.reset();
+    platform_.requestRedraw();
+}
+
+bool App::handleWatchKey(const SDL_KeyboardEvent& event) {
+    if (watching_ == nullptr) return false;
+    switch (event.keysym.scancode) {
+        case SDL_SCANCODE_ESCAPE: stopWatching(); break;
+        case SDL_SCANCODE_SPACE: watching_->togglePause(platform_.nowMicroseconds()); break;
+        case SDL_SCANCODE_PERIOD: watching_->stepOnce(); break;
+        case SDL_SCANCODE_RIGHT: watching_->faster(); break;
+        case SDL_SCANCODE_LEFT: watching_->slower(); break;
+        default: break;
+    }
+    platform_.requestRedraw();
+    return true;
+}
+
 void App::redraw() {
     if (game_ != nullptr) drawFrame(*game_, true);
 }
 
 bool App::gameWillDrawItself() const {
+    if (watching_ != nullptr && watching_->isHolding()) return false;
     return game_ != nullptr && game_->frameTimer && game_->state != Paused;
 }
 
@@ -343,10 +388,18 @@ SDL_Surface* App::captureWindow() {
 }
 
 void App::runCommands() {
+    if (menuBar != nullptr) {
+        if (const int level = menuBar->takeWatchPick(); level != 0) watchBestRun(level);
+    }
     while (!pendingCommands.empty() || (menuBar != nullptr && !(pendingCommands = menuBar->takeCommands()).empty())) {
         std::vector<uint32_t> commands;
         commands.swap(pendingCommands);
         for (uint32_t command : commands) {
+            // The game's own commands act on the live game: the run watched ends first.
+            if (command == kCommandNewGame || command == kCommandContinue || command == kCommandEndGame ||
+                command == kCommandWatch) {
+                stopWatching();
+            }
             switch (handleCommand(game_.get(), command, gameArea())) {
                 case ShellAction::None:
                     break;
@@ -360,6 +413,13 @@ void App::runCommands() {
                 case ShellAction::ToggleFullScreen:
                     setFullScreen(settings.fullScreen == 0);
                     break;
+                case ShellAction::OpenWatchPicker: {
+                    std::vector<std::pair<int, std::string>> levels;
+                    for (const WatchChoice& choice : watchableRuns(*game_)) levels.emplace_back(choice.level, choice.label);
+                    menuBar->openWatchPicker(std::move(levels));
+                    platform_.requestRedraw();
+                    break;
+                }
                 case ShellAction::CloseWindow:
                     // With the menu bar inside the window nothing is left once it closes,
                     // so closing it ends the game as its close control does.
@@ -419,8 +479,14 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
             redraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A player who turns to another window finds the flight waiting, as after Escape.
-            if (settings.pauseWhenInactive != 0 && c.state == Playing) pauseGame(c);
+            // A player who turns to another window finds the flight waiting, as after Escape;
+            // a watched run waits as watching pauses, its game untouched.
+            if (settings.pauseWhenInactive == 0) break;
+            if (watching_ != nullptr) {
+                if (!watching_->isPaused()) watching_->togglePause(platform_.nowMicroseconds());
+            } else if (c.state == Playing) {
+                pauseGame(c);
+            }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int width = 0, height = 0;
@@ -432,7 +498,12 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (c.state == Playing) pauseGame(c);
+            // A watched run pauses as watching does: pausing its game would change the run.
+            if (watching_ != nullptr) {
+                if (!watching_->isPaused()) watching_->togglePause(platform_.nowMicroseconds());
+            } else if (c.state == Playing) {
+                pauseGame(c);
+            }
             // The task bar gets the frame as it stands, drawn afresh into the back buffer
             // (after the pause's swap that buffer holds no defined picture).
             drawFrame(c, false);
@@ -469,6 +540,8 @@ void App::handleKeyDown(const SDL_KeyboardEvent& event) {
         setFullScreen(settings.fullScreen == 0);
         return;
     }
+    // While a run is watched its keys are the watching's, and the game's own do nothing.
+    if (handleWatchKey(event)) return;
     GameKey key;
     switch (event.keysym.scancode) {
         case SDL_SCANCODE_ESCAPE: key = GameKey::Escape; break;
@@ -487,6 +560,8 @@ void App::handleMouseEvent(const SDL_Event& event) {
     const bool hidden = platform_.isCursorHidden();
     // With the cursor showing, the menu bar and its windows take their own clicks.
     if (!hidden && menuBar->wantsMouse()) return;
+    // A watched run is only watched: the mouse flies nothing and clicks nothing on.
+    if (watching_ != nullptr) return;
     switch (event.type) {
         case SDL_MOUSEMOTION:
             // Where SDL cannot give endless motion, the game's own warp comes back as a motion.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/game_context.h"
+#include "core/watching.h"
 #include "shell/interface_description.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_state.h"
@@ -47,6 +48,12 @@ public:
     // The game area in the coordinates clicks and cursor moves use.
     ContentRect gameArea() const;
 
+    // Watches the best run of level in the window; false, with the reason on the error
+    // line, when it cannot be watched. Ends whatever was watched before.
+    bool watchBestRun(int32_t level);
+    void stopWatching();
+    Watching* watching() { return watching_.get(); }
+
 private:
     bool createGameWindow();
     // Begins a game in flight on the level the text names (ZARVIK_START_LEVEL), or says
@@ -62,6 +69,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& event);
     void handleMouseEvent(const SDL_Event& event);
     void runCommands();
+    bool handleWatchKey(const SDL_KeyboardEvent& event);
     void tick();
     // The time between two ticks: a display refresh, or the classic 1/30 s.
     uint64_t tickMicroseconds() const;
@@ -78,6 +86,8 @@ private:
     std::unique_ptr<MenuBar> menuBar;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<GameContext> game_;
+    // A best run being watched in the window, over the live game it has set aside.
+    std::unique_ptr<Watching> watching_;
     bool sdlStarted = false;
     bool audioStarted = false;
     bool quitting = false;

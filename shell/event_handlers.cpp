@@ -1,6 +1,7 @@
 #include "shell/event_handlers.h"
 
 #include "core/controls.h"
+#include "core/flight_recorder.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
 #include "objects/your_ship.h"
@@ -19,7 +20,7 @@ constexpr int kInfoItem = 4;
 constexpr int kTimerItem = 5;
 constexpr int kMultisampleModes = 3;
 
-// The on/off settings of the settings menu. The first four are checked by their place
+// The on/off settings of the settings menu. The first five are checked by their place
 // in the menu, the others by their command wherever they stand.
 struct SettingCommand {
     uint32_t command;
@@ -31,6 +32,7 @@ const SettingCommand kSettingCommands[] = {
     {kCommandSound, &Settings::sound, 2},
     {kCommandDetail, &Settings::highDetail, 3},
     {kCommandInvert, &Settings::invert, 4},
+    {kCommandGhosts, &Settings::ghosts, 5},
     {kCommandClassicTiming, &Settings::classicTiming, 0},
     {kCommandPauseWhenInactive, &Settings::pauseWhenInactive, 0},
 };
@@ -39,48 +41,15 @@ void steerIfFlying(GameContext& c, float dx, float dy, ContentRect bounds) {
     if (c.state == Playing || c.state == AwaitingClick) steer(c, dx, dy, bounds);
 }
 
-void widenRadar(GameContext& c) {
-    c.radarRange = widerRadarRange(c.radarRange);
-    updateRadarRangeLabel(c);
-}
-
-void narrowRadar(GameContext& c) {
-    c.radarRange = narrowerRadarRange(c.radarRange);
-    updateRadarRangeLabel(c);
-}
-
 void useButton(GameContext& c, MouseButton button, bool control) {
-    if (c.ship == nullptr) return;
     if (button == MouseButton::Secondary || control) {
-        c.ship->dropMine();
+        playerDropsMine(c);
     } else {
-        c.ship->fire();
+        playerFires(c);
     }
 }
 
 }  // namespace
-
-void pauseGame(GameContext& c) {
-    c.state = Paused;
-    c.pauseBox = new TextBox("        GAME PAUSED     PRESS ESCAPE TO CONTINUE", 24, Vec3(-0.5f, 23.0f / 24, 1),
-                             Vec3(0.5f, -1.0f / 24, 1), kLabelLifetimeSeconds, 1, 0);
-    c.world->add(c.pauseBox);
-    // A step of no time silences whatever is playing.
-    c.world->update(0.0);
-    drawFrame(c, true);
-    platform().showCursor();
-}
-
-void resumeGame(GameContext& c, ContentRect b) {
-    c.state = Playing;
-    if (c.pauseBox != nullptr) {
-        // A hit ends the box's lifetime; the World removes it at its next update.
-        c.pauseBox->hit();
-        c.pauseBox = nullptr;
-    }
-    platform().hideCursor();
-    centreCursor(b);
-}
 
 void handleKey(GameContext& c, GameKey key, ContentRect bounds) {
     switch (key) {
@@ -98,7 +67,7 @@ void handleKey(GameContext& c, GameKey key, ContentRect bounds) {
             narrowRadar(c);
             break;
         case GameKey::R:
-            if (c.ship != nullptr) c.ship->nextRadarView();
+            nextRadarView(c);
             break;
         case GameKey::M:
             c.multisampleMode = (c.multisampleMode + 1) % kMultisampleModes;
@@ -171,14 +140,10 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
     } else if (command == kCommandContinue) {
         continueGame(*c, bounds);
     } else if (command == kCommandEndGame) {
-        const bool wasPaused = c->state == Paused;
         endGame(*c);
-        // Ending a paused game takes the pause notice away with it; the game runs again
-        // until the ship's loss ends it. A finished ship is not ended, and stays paused.
-        if (wasPaused && c->state == Playing && c->pauseBox != nullptr) {
-            c->pauseBox->hit();
-            c->pauseBox = nullptr;
-        }
+    } else if (command == kCommandWatch) {
+        // A best run is watched from the main menu, never over a game in progress.
+        if (c->state == Menu) return ShellAction::OpenWatchPicker;
     } else if (command == kCommandTimer) {
         c->running = uint8_t(1 - c->running);
         if (c->running != 0 && !c->frameTimer) installFrameTimer(*c);
@@ -194,12 +159,14 @@ void updateCommandStatus(const GameContext* c) {
     p.setMenuItemEnabled(kGameMenu, kInfoItem, c != nullptr);
     p.setMenuItemChecked(kGameMenu, kInfoItem, c == nullptr || c->infoShown != 0);
     p.setMenuItemEnabled(kGameMenu, kCloseWindowItem, c != nullptr);
+    p.setCommandEnabled(kCommandWatch, c != nullptr && c->state == Menu);
 }
 
 void installFrameTimer(GameContext& c) {
     // The first tick after the timer was stopped must not see the stopped time.
     c.lastTick = platform().nowMicroseconds();
     c.frameTimer = true;
+    recordEvent(c, RecordedEventKind::ClockRestart, c.lastTick);
 }
 
 void removeFrameTimer(GameContext& c) { c.frameTimer = false; }

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "core/game_context.h"
+// Pausing and resuming are the game's own (core/game_flow.h); the keys and the window
+// call them from here.
+#include "core/game_flow.h"
 #include "core/platform.h"
 
 // The menu's own way out of the game.
@@ -19,10 +22,7 @@ enum class GameKey { Escape, Up, Down, R, M };
 enum class MouseButton { Primary, Secondary, Other };
 
 // What a command leaves for the shell to do with its windows.
-enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit, ToggleFullScreen };
-
-void pauseGame(GameContext& context);
-void resumeGame(GameContext& context, ContentRect bounds);
+enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit, ToggleFullScreen, OpenWatchPicker };
 
 void handleKey(GameContext& context, GameKey key, ContentRect bounds);
 // Wheel turned away from the player (delta > 0) narrows the radar, towards widens it.

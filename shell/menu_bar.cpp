@@ -165,9 +165,35 @@ void MenuBar::draw() {
         ImGui::End();
     }
 
+    if (pickerOpen) {
+        ImGui::SetNextWindowPos(ImVec2(kKeysWindowMargin, float(height_) + kKeysWindowMargin), ImGuiCond_Appearing);
+        if (ImGui::Begin("Watch Best Run", &pickerOpen, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+            if (pickerLevels.empty()) ImGui::TextUnformatted("No level has a best run yet: finish one first.");
+            for (const auto& [level, label] : pickerLevels) {
+                if (ImGui::Selectable(label.c_str())) {
+                    watchPick = level;
+                    pickerOpen = false;
+                }
+            }
+        }
+        ImGui::End();
+    }
+
     popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+}
+
+void MenuBar::openWatchPicker(std::vector<std::pair<int, std::string>> levels) {
+    pickerLevels = std::move(levels);
+    pickerOpen = true;
+    watchPick = 0;
+}
+
+int MenuBar::takeWatchPick() {
+    const int picked = watchPick;
+    watchPick = 0;
+    return picked;
 }
 
 std::vector<uint32_t> MenuBar::takeCommands() {

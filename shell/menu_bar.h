@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/interface_description.h"
@@ -35,6 +37,11 @@ public:
     void setContents(const MenuBarState* state, const WindowDescription* keysWindow);
     void openKeysWindow() { keysOpen = true; }
 
+    // The list of levels whose best run can be watched, as (level, how it reads); the
+    // level picked from it is taken once, 0 when none was.
+    void openWatchPicker(std::vector<std::pair<int, std::string>> levels);
+    int takeWatchPick();
+
     // Every event goes through here first. While mouseBlocked the bar and windows see no mouse.
     void processEvent(const SDL_Event& event);
     void setMouseBlocked(bool blocked);
@@ -56,6 +63,9 @@ private:
     bool fontsStale = false;
     bool started = false;
     bool keysOpen = false;
+    bool pickerOpen = false;
+    std::vector<std::pair<int, std::string>> pickerLevels;
+    int watchPick = 0;
     bool popupOpen = false;
     bool mouseBlocked = false;
     int framesOwed = 0;

@@ -75,19 +75,6 @@ Music::Music(const int* notes_, int noteCount_, int mode, int loopParam, int ins
     // pointed to by their holders and must retire, never be destroyed, when they end.
     doneResult = (mode == 0 && isEffect != 0) ? UpdateDestroy : UpdateRetire;
 
-    allocator = platform().openNoteAllocator();
-    if (allocator == nullptr) {
-        std::printf("Failed to open note component\n");
-        return;
-    }
-
-    request.flags = 0;
-    request.reserved = 0;
-    request.polyphony = 2;
-    request.typicalPolyphony = 0x10000;
-    allocator->stuffToneDescription(instrument, request.tone);
-    if (allocator->newNoteChannel(request, channel) != 0) channel = kNoChannel;
-
     tempo = 1.0;
     // Only whole pairs are played; a trailing odd value has no duration to go with it.
     if (notes_ != nullptr && noteCount_ >= 2) {
@@ -123,6 +110,18 @@ Music::Music(const int* notes_, int noteCount_, int mode, int loopParam, int ins
         default:
             break;
     }
+
+    allocator = platform().openNoteAllocator();
+    if (allocator == nullptr) {
+        std::printf("Failed to open note component\n");
+        return;
+    }
+    request.flags = 0;
+    request.reserved = 0;
+    request.polyphony = 2;
+    request.typicalPolyphony = 0x10000;
+    allocator->stuffToneDescription(instrument, request.tone);
+    if (allocator->newNoteChannel(request, channel) != 0) channel = kNoChannel;
 }
 
 Music::~Music() {
@@ -139,19 +138,23 @@ int Music::shift() const { return passesPerStep > 0 ? (passes / passesPerStep) *
 
 int Music::update(double dt) {
     if (stopped != 0) return UpdateDestroy;
-    if (allocator == nullptr || channel == kNoChannel || noteCount == 0) return doneResult;
+    if (noteCount == 0) return doneResult;
+    // A sound that cannot be heard (no synthesiser, no channel) still takes its whole
+    // time: the World then runs the same on every machine, with sound or without, and a
+    // recorded flight replays exactly wherever it is replayed.
+    const bool sounding = allocator != nullptr && channel != kNoChannel;
 
     // The World is stepped once with no time when the game pauses: every sound falls
     // silent and picks up again from the same pair when time runs again.
     if (dt == 0.0) {
-        allocator->resetNoteChannel(channel);
+        if (sounding) allocator->resetNoteChannel(channel);
         return UpdateKeep;
     }
 
     elapsed += dt;
     if (elapsed > tempo * notes[index + 1] / kDurationUnitsPerSecond) {
         // A rest is stopped too, as pitch 0 plus the shift; the synthesiser ignores it.
-        allocator->playNote(channel, notes[index] + shift(), kNoteOffVelocity);
+        if (sounding) allocator->playNote(channel, notes[index] + shift(), kNoteOffVelocity);
         index += 2;
         if (index >= noteCount) {
             index = 0;
@@ -163,7 +166,7 @@ int Music::update(double dt) {
     }
 
     const int governing = isEffect != 0 ? settings.sound : settings.music;
-    if (elapsed == 0.0 && notes[index] != 0 && governing != 0) {
+    if (sounding && elapsed == 0.0 && notes[index] != 0 && governing != 0) {
         allocator->playNote(channel, notes[index] + shift(), kNoteOnVelocity);
     }
     return UpdateKeep;

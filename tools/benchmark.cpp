@@ -12,10 +12,12 @@
 //   7. the time from a mouse motion (sent through XTest) to the changed picture;
 //   8. the time from start to the first frame beside a plain SDL program that opens a
 //      GL window and draws one frame;
-//   9. drawFrame beside the floor at 900 x 700, 1920 x 1080 and 3840 x 2160.
+//   9. drawFrame beside the floor at 900 x 700, 1920 x 1080 and 3840 x 2160;
+//  10. the frame step of every level flown through the game, with its flight recorded and
+//      without, and the size of each level's recording.
 // Needs a display (run it under tools/with-display). Not a test: it judges nothing.
 //
-//   benchmark [--json FILE] [--zarvik PATH] [--parts 123456789]
+//   benchmark [--json FILE] [--zarvik PATH] [--parts 6789 | --parts 1,2,10]
 //   benchmark --scripted-game            (a child of the benchmark: one whole game)
 //   benchmark --floor-memory SCENE FRAMES  (a child of the benchmark: the floor only)
 //   benchmark --empty-loop WIDTH HEIGHT  (a child of the benchmark: the empty loop)
@@ -48,6 +50,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/flight_recorder.h"
 #include "core/game_context.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
@@ -70,6 +73,7 @@
 #include "shell/gl_context.h"
 #include "tools/draw_floor.h"
 #include "tools/pilot.h"
+#include "world/random_numbers.h"
 #include "world/world.h"
 // Last: the X headers define words (None, Status, ...) that nothing after them may use.
 #include "tools/x_window.h"
@@ -259,7 +263,7 @@ TickRun flyLevelOnce(const LevelSet& levels, int index) {
     World world;
     double seconds = 0.0;
     for (int attempt = 0; attempt < 4 && !run.finished; ++attempt) {
-        srandom(1234 + attempt);
+        seedGameRandom(1234 + attempt);
         YourShip* ship = levels.loadLevel(index, world);
         if (ship == nullptr) break;
         pilot::Pilot pilot(world, *ship, hands);
@@ -331,7 +335,7 @@ void measureLevelTicks(const LevelSet& levels) {
 // A crowded world: mines, homing mines and turrets scattered 30 to 80 units around a
 // ship at rest, so that nothing reaches the ship while the ticks are timed.
 void buildCrowd(World& world, YourShip*& ship, int mines, int homing, int turrets) {
-    srandom(4321);
+    seedGameRandom(4321);
     ship = new YourShip();
     world.add(ship);
     auto place = [] {
@@ -395,6 +399,101 @@ void measureCrowd() {
         "crowd: mines + homing mines + turrets (and the ship) 30-80 units from a ship at rest, 60 ticks; the contact "
         "pass visits every ordered pair of the objects in contact (n x (n-1) mask tests per sub-step), so the tick "
         "grows with the square of their number");
+}
+
+// --- 6: the frame step with the flight recorded -------------------------------------------
+
+constexpr uint64_t kFrameMicros = 16667;
+constexpr size_t kRecordingTargetBytes = 200 * 1024;
+
+struct FrameStepRun {
+    std::vector<double> ms;
+    bool finished = false;
+    size_t recordingBytes = 0;
+};
+
+// One flight of the level through the game's frame step at 60 frames a second, the pilot
+// steering as a player's mouse does, with the recorder running or not. Only the frame
+// step is timed; the seed is the same for every flight, so each does the same work.
+FrameStepRun flyThroughFrameStep(int index, bool recorded) {
+    FrameStepRun run;
+    pilot::PilotPlatform hands;
+    hands.micros = 1000000;
+    setPlatform(&hands);
+    {
+        GameContext game;
+        game.world = std::make_unique<World>();
+        game.levelSet = std::make_unique<LevelSet>();
+        if (recorded) game.recorder = std::make_unique<FlightRecorder>();
+        game.level = index;
+        game.lives = 3;
+        game.lastTick = hands.micros;
+        game.nextLevelSeed = 1234;
+        startLevel(game);
+        if (game.ship != nullptr && game.state == Playing) {
+            pilot::Pilot pilot(game, hands);
+            const uint64_t giveUp = hands.micros + uint64_t(pilot::kGiveUpSeconds * 1e6);
+            while (game.state == Playing && hands.micros < giveUp) {
+                pilot.decide();
+                hands.micros += kFrameMicros;
+                const auto t0 = Clock::now();
+                frameStep(game);
+                run.ms.push_back(secondsSince(t0) * 1000.0);
+            }
+            run.finished = game.state == AwaitingClick || game.state == ShowingScreen;
+        }
+        if (recorded && game.recorder->isDone()) run.recordingBytes = encodeRecording(game.recorder->takeDone()).size();
+    }
+    setPlatform(nullptr);
+    return run;
+}
+
+void measureRecordedTicks(const LevelSet& levels) {
+    const int count = levels.countLevels();
+    constexpr int kRuns = 3;
+    size_t longestTicks = 0;
+    size_t longestBytes = 0;
+    int longestLevel = 0;
+    for (int index = 1; index < count; ++index) {
+        const std::string level = "level " + std::to_string(index);
+        // Flown with and without the recorder in turn, so the machine's other work falls
+        // on both alike.
+        std::vector<FrameStepRun> plain, recorded;
+        for (int r = 0; r < kRuns; ++r) {
+            plain.push_back(flyThroughFrameStep(index, false));
+            recorded.push_back(flyThroughFrameStep(index, true));
+        }
+        std::vector<TickRun> plainTicks(kRuns), recordedTicks(kRuns);
+        for (int r = 0; r < kRuns; ++r) {
+            plainTicks[size_t(r)].ms = plain[size_t(r)].ms;
+            recordedTicks[size_t(r)].ms = recorded[size_t(r)].ms;
+        }
+        const std::vector<double> without = leastPerTick(plainTicks);
+        const std::vector<double> with = leastPerTick(recordedTicks);
+        const double medWithout = median(without), medWith = median(with);
+        const std::string item = level + " (" + std::to_string(with.size()) + " frames)";
+        addRow("recorded frame step", item, "median, not recorded", medWithout, "ms", "", -1);
+        addRow("recorded frame step", item, "median, recorded", medWith, "ms", "< 0.25", medWith < kTickTargetMs ? 1 : 0);
+        addRow("recorded frame step", item, "p99, recorded", percentile(with, 99.0), "ms", "< 0.25",
+               percentile(with, 99.0) < kTickTargetMs ? 1 : 0);
+        const size_t bytes = recorded.front().recordingBytes;
+        addRow("recording", level, "size", double(bytes) / 1024.0, "KB", "", -1);
+        if (!recorded.front().finished) notes.push_back(level + ": the pilot did not finish it through the game");
+        if (with.size() > longestTicks) {
+            longestTicks = with.size();
+            longestBytes = bytes;
+            longestLevel = index;
+        }
+        std::fprintf(stderr, "  %s: frame step %.4f ms, recorded %.4f ms, recording %zu bytes\n", level.c_str(),
+                     medWithout, medWith, bytes);
+    }
+    addRow("recording", "longest level (level " + std::to_string(longestLevel) + ", " +
+                            std::to_string(longestTicks) + " frames)",
+           "size", double(longestBytes) / 1024.0, "KB", "< 200", longestBytes < kRecordingTargetBytes ? 1 : 0);
+    notes.push_back(
+        "recorded frame step: every level flown through frameStep at 60 frames a second by the pilot turning as a "
+        "mouse does, 3 times with the recorder running and 3 without, each frame's least time kept; drawing is not "
+        "part of it (no GL context)");
 }
 
 // --- 2: drawing -----------------------------------------------------------------------
@@ -847,7 +946,7 @@ bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
                     (sampleBuffers ? std::to_string(samples) + " samples a pixel (multisampling off)"
                                    : std::string("single-sampled")));
 
-    srandom(77);
+    seedGameRandom(77);
     initGameContext(c);
     c.glContext = gl.context;
     c.viewWidth = kWidth;
@@ -860,7 +959,7 @@ bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
     compareDrawing(c, "main menu");
 
     c.level = heavy;
-    srandom(1234);
+    seedGameRandom(1234);
     onContinueClick(c, kBounds);
     if (c.ship == nullptr || c.state != Playing) {
         notes.push_back("draw: level " + std::to_string(heavy) + " could not be started");
@@ -1085,7 +1184,7 @@ int scriptedGame() {
             continue;
         }
         if (c.state != Playing || c.ship == nullptr) break;
-        srandom(1234 + guard);
+        seedGameRandom(1234 + guard);
         pilot::Pilot pilot(*c.world, *c.ship, hands);
         YourShip* ship = c.ship;
         double t = 0.0;
@@ -1855,7 +1954,7 @@ void measureDrawingSizes(const LevelSet& levels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string jsonPath, zarvik = besideMe("zarvik"), parts = "123456789";
+    std::string jsonPath, zarvik = besideMe("zarvik"), parts = "1,2,3,4,5,6,7,8,9,10";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scripted-game") return scriptedGame();
@@ -1868,7 +1967,7 @@ int main(int argc, char** argv) {
         } else if (a == "--parts" && i + 1 < argc) {
             parts = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: benchmark [--json FILE] [--zarvik PATH] [--parts 123456789]\n");
+            std::fprintf(stderr, "usage: benchmark [--json FILE] [--zarvik PATH] [--parts 6789 | --parts 1,2,10]\n");
             return 2;
         }
     }
@@ -1878,19 +1977,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "benchmark: no levels in %s\n", resourceFolder().c_str());
         return 1;
     }
-    const auto has = [&](char p) { return parts.find(p) != std::string::npos; };
+    // The parts to run: single digits written together ("6789"), or numbers between
+    // commas ("1,2,10").
+    std::vector<int> chosen;
+    if (parts.find(',') == std::string::npos) {
+        for (const char c : parts) {
+            if (c >= '1' && c <= '9') chosen.push_back(c - '0');
+        }
+    } else {
+        for (size_t at = 0; at < parts.size();) {
+            const size_t comma = std::min(parts.find(',', at), parts.size());
+            chosen.push_back(std::atoi(parts.substr(at, comma - at).c_str()));
+            at = comma + 1;
+        }
+    }
+    const auto has = [&](int p) { return std::find(chosen.begin(), chosen.end(), p) != chosen.end(); };
     std::string sceneFile;
-    if (has('1')) measureLevelTicks(levels);
-    if (has('2') || has('4')) {
+    if (has(1)) measureLevelTicks(levels);
+    if (has(2) || has(4)) {
         if (!measureDrawing(levels, sceneFile)) notes.push_back("draw: no GL window (is there a display?)");
     }
-    if (has('3')) measureFirstFrame(zarvik);
-    if (has('4')) measureMemory(sceneFile);
-    if (has('5')) measureCrowd();
-    if (has('6')) measurePace(zarvik);
-    if (has('7')) measureMotion(zarvik);
-    if (has('8')) measureStartBesidePlain(zarvik);
-    if (has('9')) measureDrawingSizes(levels);
+    if (has(3)) measureFirstFrame(zarvik);
+    if (has(4)) measureMemory(sceneFile);
+    if (has(5)) measureCrowd();
+    if (has(6)) measurePace(zarvik);
+    if (has(7)) measureMotion(zarvik);
+    if (has(8)) measureStartBesidePlain(zarvik);
+    if (has(9)) measureDrawingSizes(levels);
+    if (has(10)) measureRecordedTicks(levels);
 
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0) {

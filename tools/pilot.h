@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <set>
 
+#include "core/controls.h"
+#include "core/game_context.h"
+#include "core/game_flow.h"
 #include "core/platform.h"
 #include "objects/gate_key.h"
 #include "objects/homing_mine.h"
@@ -94,6 +97,10 @@ inline double dot(Vec3 a, Vec3 b) { return double(a.x) * b.x + double(a.y) * b.y
 class Pilot {
 public:
     Pilot(World& world, YourShip& ship, PilotPlatform& hands) : world(world), ship(ship), hands(hands) {}
+    // Flies as a player does, through the game: turns go to the turn the next tick makes,
+    // as a mouse's do, and shots go through the player's button, so a recording of the
+    // flight holds them.
+    Pilot(GameContext& game, PilotPlatform& hands) : Pilot(*game.world, *game.ship, hands) { this->game = &game; }
 
     // One tick of decisions: where to look, which keys to hold, whether to shoot.
     void decide() {
@@ -172,7 +179,13 @@ private:
             axis = Vec3(0, 1, 0);
         }
         const double turn = std::min(angle, kTurnDegreesPerTick);
-        ship.turn(AxisAngle{float(turn), axis.x, axis.y, axis.z});
+        if (game != nullptr) {
+            // A mouse turns about the ship's x axis, then its y axis.
+            game->pendingTurn.pitch += float(turn * axis.x);
+            game->pendingTurn.yaw += float(turn * axis.y);
+        } else {
+            ship.turn(AxisAngle{float(turn), axis.x, axis.y, axis.z});
+        }
         return angle - turn;
     }
 
@@ -209,7 +222,11 @@ private:
         // The angle still to turn, as a miss distance at the target.
         const double miss = left * kPi / 180.0 * distance;
         if (miss < 0.04 && t > 0 && t < 6.0 && ship.currentEnergy() > 10 && shotCooldown <= 0) {
-            ship.fire();
+            if (game != nullptr) {
+                playerFires(*game);
+            } else {
+                ship.fire();
+            }
             shotCooldown = 6;
         }
     }
@@ -250,9 +267,31 @@ private:
     World& world;
     YourShip& ship;
     PilotPlatform& hands;
+    GameContext* game = nullptr;
     int shotCooldown = 0;
 };
 
+
+// Flies the game's current level through the game itself, the way a player does: at
+// every tick the pilot decides, the clock moves on by tickMicros and the frame step runs,
+// until the level is finished or lost or the pilot gives up. afterTick sees the game
+// after each tick. False when the level could not be started.
+template <typename AfterTick>
+bool flyThroughTheGame(GameContext& game, PilotPlatform& hands, uint64_t tickMicros, AfterTick afterTick) {
+    startLevel(game);
+    if (game.ship == nullptr || game.state != Playing) return false;
+    Pilot pilot(game, hands);
+    const YourShip* ship = game.ship;
+    const uint64_t giveUp = hands.micros + uint64_t(kGiveUpSeconds * 1e6);
+    while (game.state == Playing && game.ship == ship && hands.micros < giveUp) {
+        pilot.decide();
+        hands.micros += tickMicros;
+        frameStep(game);
+        afterTick(game);
+    }
+    hands.held.clear();
+    return true;
+}
 
 // One tick of play: the steps the frame step takes for 1/30 s.
 inline void playTick(World& world) {

@@ -1,7 +1,8 @@
 // Runs the game under the current display for a number of seconds and writes a PNG of
 // its window, menu bar included. Later arguments replay simple input at given times:
-//   screenshot SECONDS OUT.png [T:click:X,Y] [T:right:X,Y] [T:key:escape|up|down|r|m] [T:cmd:CODE]
-// X and Y are pixels of the game area; CODE is a menu command such as neww or KEYS.
+//   screenshot SECONDS OUT.png [T:click:X,Y] [T:right:X,Y] [T:key:NAME] [T:cmd:CODE] [T:watch:LEVEL]
+// X and Y are pixels of the game area; CODE is a menu command such as neww or KEYS; NAME
+// is escape, up, down, r, m, space, left, right or period; watch plays the level's best run.
 // Example: tools/with-display build/x/screenshot 3 out.png 0.5:cmd:neww 1:click:450,350
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,7 +34,8 @@ bool parseAction(const char* text, Action& action) {
     if (end != first || action.at < 0) return false;
     action.kind.assign(first + 1, second);
     action.value = second + 1;
-    return action.kind == "click" || action.kind == "right" || action.kind == "key" || action.kind == "cmd";
+    return action.kind == "click" || action.kind == "right" || action.kind == "key" || action.kind == "cmd" ||
+           action.kind == "watch";
 }
 
 void pushClick(App& app, int x, int y, Uint8 button) {
@@ -59,6 +61,10 @@ bool pushKey(App& app, const std::string& name) {
     if (name == "down") code = SDL_SCANCODE_DOWN;
     if (name == "r") code = SDL_SCANCODE_R;
     if (name == "m") code = SDL_SCANCODE_M;
+    if (name == "space") code = SDL_SCANCODE_SPACE;
+    if (name == "left") code = SDL_SCANCODE_LEFT;
+    if (name == "right") code = SDL_SCANCODE_RIGHT;
+    if (name == "period") code = SDL_SCANCODE_PERIOD;
     if (code == SDL_SCANCODE_UNKNOWN) return false;
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -83,6 +89,7 @@ bool perform(App& app, const Action& a) {
         return true;
     }
     if (a.kind == "key") return pushKey(app, a.value);
+    if (a.kind == "watch") return app.watchBestRun(std::atoi(a.value.c_str()));
     int x = 0, y = 0;
     if (std::sscanf(a.value.c_str(), "%d,%d", &x, &y) != 2) return false;
     pushClick(app, x, y, a.kind == "right" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
@@ -91,7 +98,8 @@ bool perform(App& app, const Action& a) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: screenshot SECONDS OUT.png [T:click:X,Y] [T:right:X,Y] [T:key:NAME] [T:cmd:CODE]...\n");
+                 "usage: screenshot SECONDS OUT.png [T:click:X,Y] [T:right:X,Y] [T:key:NAME] [T:cmd:CODE] "
+                 "[T:watch:LEVEL]...\n");
     return 2;
 }
 

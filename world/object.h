@@ -16,6 +16,8 @@ enum Category : int32_t {
     CategoryHomingMine = 16,
     CategoryWayGate = 32,
     CategoryGateKey = 64,
+    // The best run's ship flying beside the player: no object's contacts include it.
+    CategoryGhost = 128,
 };
 
 // What an update asks of the World.
@@ -56,6 +58,8 @@ public:
     virtual double radius() { return 0.0; }
     virtual void activate() { isCurrent = 1; }
     virtual void setNext(Object* n) { next = n; }
+    // Whether the radar shows a point for the object (a ghost that is switched off has none).
+    virtual bool isOnRadar() { return true; }
 
     // Hands a new object to the World after this object's next update; null is ignored.
     void spawn(Object* object);

@@ -3,8 +3,9 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <initializer_list>
+
+#include "world/random_numbers.h"
 
 float Vec3::length() const { return static_cast<float>(std::sqrt(static_cast<double>(lengthSquared()))); }
 
@@ -30,7 +31,7 @@ double Vec3::distanceTo(Vec3 other) const {
 
 double randomUnit() {
     constexpr long kSteps = 54321;
-    return static_cast<double>(random() % kSteps) / static_cast<double>(kSteps);
+    return static_cast<double>(gameRandom().next() % kSteps) / static_cast<double>(kSteps);
 }
 
 void drawWireSphere(Vec3 position, Vec3 center, double radius, int segments, unsigned primitive) {

@@ -1,5 +1,5 @@
 // Positions, velocities and directions in the game's space: three single-precision
-// floats passed by value, plus the shared random number and wire-sphere helpers.
+// floats passed by value, plus the random number and wire-sphere helpers the objects share.
 #pragma once
 
 // A whole turn in radians.
@@ -29,7 +29,8 @@ struct Vec3 {
     bool operator==(const Vec3&) const = default;
 };
 
-// A pseudo-random number in [0, 1) from the process-wide POSIX generator, in steps of 1/54321.
+// A pseudo-random number in [0, 1) from the game's own generator (world/random_numbers.h),
+// in steps of 1/54321.
 double randomUnit();
 
 // Draws a sphere of latitude bands around center + position: the modelview is translated

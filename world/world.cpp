@@ -22,6 +22,16 @@ void World::add(Object* object) {
     }
 }
 
+void World::addBehind(Object* leader, Object* object) {
+    ObjectList& list = object->category == CategoryPassive ? passiveObjects : objects;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() != leader) continue;
+        list.emplace(list.begin() + long(i) + 1, object);
+        return;
+    }
+    list.emplace_back(object);
+}
+
 void World::updatePass(ObjectList& list, double dt) {
     // The count is taken at the start of the pass: objects appended during it wait for
     // the next step, unless a removal moves one into a slot that is still to be visited.
@@ -82,6 +92,7 @@ void World::drawRadarPoints(float pixelScale) {
     glBegin(GL_POINTS);
     for (size_t i = objects.size(); i-- > 0;) {
         Object* o = objects[i].get();
+        if (!o->isOnRadar()) continue;
         const Vec3 p = o->position();
         if (o->category == CategoryShip) ship = o;
         // Walking from the back, a match nearer the front of the list wins.

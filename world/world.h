@@ -48,6 +48,11 @@ public:
 
     // Takes ownership; passive objects go to their own list.
     void add(Object* object);
+    // Takes ownership and puts the object right behind leader in leader's list (at the
+    // end when leader is not in it). An object that stays for good, placed ahead of all
+    // that come and go, leaves their order exactly as it would be without it: removals
+    // fill a slot from the back of the list, and the back is never this object.
+    void addBehind(Object* leader, Object* object);
     void update(double dt);
     void draw();
     // Point sizes are pixels of the 700-pixel layout, multiplied by pixelScale.

@@ -56,7 +56,7 @@ Outcome fly(int ticksPerSecond) {
     initGameContext(c);
     c.level = 3;
     // The same random numbers for the debris of every run.
-    srandom(21);
+    c.nextLevelSeed = 21;
     startLevel(c);
     EXPECT_NE(c.ship, nullptr);
     if (c.ship == nullptr) return {};

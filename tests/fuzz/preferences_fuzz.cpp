@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (out == nullptr) return 0;
     fwrite(data, 1, size, out);
     fclose(out);
-    for (const char* key : {"Music", "Sound", "HighDetail", "LastLevel", "Invert"}) (void)readPreference(key);
+    for (const char* key : {"Music", "Sound", "HighDetail", "LastLevel", "Invert", "Ghosts"}) (void)readPreference(key);
     return 0;
 }

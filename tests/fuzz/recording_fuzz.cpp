@@ -25,7 +25,9 @@ bool sameFlight(const Recording& a, const Recording& b) {
     for (size_t i = 0; i < a.ticks.size(); ++i) {
         const RecordedTick& x = a.ticks[i];
         const RecordedTick& y = b.ticks[i];
-        if (x.clock != y.clock || x.keys != y.keys || x.events.size() != y.events.size()) return false;
+        if (x.clock != y.clock || x.keys != y.keys || x.check != y.check || x.events.size() != y.events.size()) {
+            return false;
+        }
         for (size_t k = 0; k < x.events.size(); ++k) {
             if (!sameEvent(x.events[k], y.events[k])) return false;
         }

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "world/random_numbers.h"
 #include "world/world.h"
 
 namespace {
@@ -62,11 +62,11 @@ TEST(Fragment, LivesInThePassiveListSoItIsNeverTestedNorOnTheRadar) {
 
 TEST(SpawnDebris, DrawsFiveRandomsPerPieceInOrderAndAddsTheDrift) {
     const unsigned kSeed = 4711;
-    srandom(kSeed);
+    seedGameRandom(kSeed);
     std::vector<double> r;
     for (int i = 0; i < 15; ++i) r.push_back(randomUnit());
 
-    srandom(kSeed);
+    seedGameRandom(kSeed);
     Spawner spawner;
     const Vec3 drift(0.0f, 0.0f, 1.0f);
     spawnDebris(spawner, Vec3(1, 2, 3), drift, 3);

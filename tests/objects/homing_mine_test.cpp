@@ -258,27 +258,37 @@ TEST(HomingMine, ANotCurrentMineLeavesTheCourseAlone) {
     EXPECT_TRUE(beep->isStopped());
 }
 
-TEST(HomingMine, WithoutSoundItsBeepRetiresAndTheMineStillExplodes) {
-    FakePlatform fake;
-    fake.soundAvailable = false;
-    World world;
-    auto* ship = new Probe(CategoryShip, Vec3(5, 0, 0), 0.1);
-    auto* mine = new HomingMine(0, 0, 0, ship);
-    world.add(mine);
-    world.add(ship);
-    testing::internal::CaptureStdout();
-    for (int i = 0; i < 4; ++i) world.update(kStep);
-    EXPECT_EQ(mine->huntState(), 1);
-    // The silent beep has ended, but retired: the mine's hold on it stays good.
-    Music* beep = mine->beepSound();
-    ASSERT_NE(beep, nullptr);
-    ASSERT_EQ(world.retired().size(), 1u);
-    EXPECT_EQ(world.retired()[0], beep);
-    mine->hit();
-    EXPECT_TRUE(beep->isStopped());
-    world.update(kStep);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countIn<Fragment>(world.passive()), 8);
+// Without sound the beep still runs, silent, until the mine's explosion stops it: the
+// World holds the same objects, in the same order, with sound or without.
+TEST(HomingMine, WithoutSoundItsBeepRunsSilentlyAndTheMineStillExplodes) {
+    std::vector<size_t> passiveCounts[2];
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        FakePlatform fake;
+        fake.soundAvailable = sound;
+        World world;
+        auto* ship = new Probe(CategoryShip, Vec3(5, 0, 0), 0.1);
+        auto* mine = new HomingMine(0, 0, 0, ship);
+        world.add(mine);
+        world.add(ship);
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 30; ++i) {
+            world.update(kStep);
+            passiveCounts[sound ? 1 : 0].push_back(world.passive().size());
+        }
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said.empty(), sound) << said;
+        EXPECT_EQ(mine->huntState(), 1);
+        Music* beep = mine->beepSound();
+        ASSERT_NE(beep, nullptr);
+        EXPECT_TRUE(world.retired().empty());
+        EXPECT_EQ(countIn<Music>(world.passive()), 1);
+        mine->hit();
+        EXPECT_TRUE(beep->isStopped());
+        world.update(kStep);
+        EXPECT_EQ(countIn<Fragment>(world.passive()), 8);
+    }
+    EXPECT_EQ(passiveCounts[0], passiveCounts[1]);
 }
 
 }  // namespace

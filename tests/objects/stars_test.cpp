@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
+
+#include "world/random_numbers.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(Stars, PointsFillTheirCubeInTheOrderTheRandomNumbersCome) {
     constexpr int kCount = 3000;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        srandom(11);
+        seedGameRandom(11);
         const auto stars = c.make(kCount);
         const std::vector<float>& points = stars->coordinates();
         ASSERT_EQ(points.size(), 3u * kCount);
@@ -39,7 +40,7 @@ TEST(Stars, PointsFillTheirCubeInTheOrderTheRandomNumbersCome) {
         EXPECT_LT(lowest, -c.size / 2 * 0.99);
         EXPECT_GT(highest, c.size / 2 * 0.99);
         // Star by star, x, y, z: the same generator state gives the same points.
-        srandom(11);
+        seedGameRandom(11);
         for (size_t i = 0; i < points.size(); ++i) {
             ASSERT_EQ(points[i], static_cast<float>(c.size * randomUnit() - c.size / 2)) << i;
         }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "core/settings.h"
 #include "objects/turret.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/probe_object.h"
+#include "world/random_numbers.h"
 
 namespace {
 
@@ -53,12 +53,12 @@ TEST_F(TurretGl, DrawsFreshRandomSpokesOfItsRadiusAroundItsPosition) {
         SCOPED_TRACE(detail);
         settings.highDetail = detail;
         Turret turret(0.25f, -0.25f, 0.5f, &ship, 1, 0.25, 1.0, 5.0, 10.0);
-        srandom(5);
+        seedDrawingRandom(5);
         const std::vector<Vec3> ends = feedbackLines(turret);
         ASSERT_EQ(ends.size(), detail ? 60u : 30u);
-        srandom(5);
+        seedDrawingRandom(5);
         for (size_t i = 0; i < ends.size(); i += 2) {
-            const double a = 2.0 * M_PI * randomUnit();
+            const double a = 2.0 * M_PI * drawingRandomUnit();
             EXPECT_NEAR(ends[i].x, 0.25, 1e-3);
             EXPECT_NEAR(ends[i].y, -0.25, 1e-3);
             EXPECT_NEAR(ends[i + 1].x, 0.25 + 0.25 * std::cos(a), 1e-3);
@@ -72,6 +72,17 @@ TEST_F(TurretGl, DrawsFreshRandomSpokesOfItsRadiusAroundItsPosition) {
         EXPECT_NEAR(m[13], 0.0f, 1e-6);
         EXPECT_NEAR(m[14], 0.0f, 1e-6);
     }
+}
+
+// The spokes are drawing's own: however many frames show a turret, the game's numbers
+// (debris, starfields) come out the same.
+TEST_F(TurretGl, DrawingTakesNoneOfTheGamesRandomNumbers) {
+    Probe ship(CategoryShip, Vec3(5, 0, 0), 0.1);
+    Turret turret(0, 0, 0, &ship, 1, 0.25, 1.0, 5.0, 10.0);
+    seedGameRandom(8);
+    for (int frame = 0; frame < 10; ++frame) turret.draw();
+    RandomGenerator expected(8);
+    EXPECT_EQ(gameRandom().next(), expected.next());
 }
 
 TEST_F(TurretGl, GreyWhileDormantWhiteOnceAwake) {

@@ -90,7 +90,7 @@ TEST_F(PreferencesTest, FirstRunKeepsTheDefaultsAndOffersNoContinue) {
     EXPECT_TRUE(fake.commandChecked.at(kCommandPauseWhenInactive));
     EXPECT_FALSE(continueEnabled());
     for (const char* key :
-         {"Music", "Sound", "HighDetail", "LastLevel", "Invert", "ClassicTiming", "FullScreen", "PauseWhenInactive"}) {
+         {"Music", "Sound", "HighDetail", "LastLevel", "Invert", "ClassicTiming", "FullScreen", "PauseWhenInactive", "Ghosts"}) {
         EXPECT_EQ(readPreference(key), -1);
     }
 }
@@ -103,11 +103,12 @@ TEST_F(PreferencesTest, EveryValueComesBackAtTheNextRun) {
     settings.classicTiming = 1;
     settings.fullScreen = 1;
     settings.pauseWhenInactive = 0;
+    settings.ghosts = 0;
     context.level = 2;
     writePreferences(&context);
     EXPECT_EQ(readText(path),
               "Music=0\nSound=1\nHighDetail=1\nLastLevel=2\nInvert=1\nClassicTiming=1\nFullScreen=1\n"
-              "PauseWhenInactive=0\n");
+              "PauseWhenInactive=0\nGhosts=0\n");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     settings = Settings{};
@@ -121,6 +122,7 @@ TEST_F(PreferencesTest, EveryValueComesBackAtTheNextRun) {
     EXPECT_EQ(settings.classicTiming, 1);
     EXPECT_EQ(settings.fullScreen, 1);
     EXPECT_EQ(settings.pauseWhenInactive, 0);
+    EXPECT_EQ(settings.ghosts, 0);
     EXPECT_EQ(next.level, 2);
     EXPECT_FALSE(checked(1));
     EXPECT_TRUE(checked(3));
@@ -128,6 +130,7 @@ TEST_F(PreferencesTest, EveryValueComesBackAtTheNextRun) {
     EXPECT_TRUE(fake.commandChecked.at(kCommandClassicTiming));
     EXPECT_TRUE(fake.commandChecked.at(kCommandFullScreen));
     EXPECT_FALSE(fake.commandChecked.at(kCommandPauseWhenInactive));
+    EXPECT_FALSE(checked(5));
     EXPECT_TRUE(continueEnabled());
 }
 

@@ -60,10 +60,11 @@ RecordedEvent event(RecordedEventKind kind, uint64_t value = 0) {
     return e;
 }
 
-RecordedTick tick(uint64_t clock, uint8_t keys, std::vector<RecordedEvent> events = {}) {
+RecordedTick tick(uint64_t clock, uint8_t keys, std::vector<RecordedEvent> events = {}, uint16_t check = 0) {
     RecordedTick t;
     t.clock = clock;
     t.keys = keys;
+    t.check = check;
     t.events = std::move(events);
     return t;
 }
@@ -85,6 +86,7 @@ void expectSameRecording(const Recording& a, const Recording& b) {
         SCOPED_TRACE("tick index " + std::to_string(i));
         EXPECT_EQ(a.ticks[i].clock, b.ticks[i].clock);
         EXPECT_EQ(a.ticks[i].keys, b.ticks[i].keys);
+        EXPECT_EQ(a.ticks[i].check, b.ticks[i].check);
         ASSERT_EQ(a.ticks[i].events.size(), b.ticks[i].events.size());
         for (size_t k = 0; k < a.ticks[i].events.size(); ++k) {
             const RecordedEvent& x = a.ticks[i].events[k];
@@ -121,10 +123,11 @@ Recording everyKindRecording() {
     r.levelTime = 83.26666666666667;
     r.points = INT32_MAX;
     uint64_t clock = r.startClock;
-    r.ticks.push_back(tick(clock, 0));
+    r.ticks.push_back(tick(clock, 0, {}, 0xFFFF));
     r.ticks.push_back(tick(clock += 16667, kRecordedKeyW,
                            {turn(0, 5.0f / 6.0f), turn(1, -1.0f / 6.0f), turn(2, 0.0f), turn(0, -0.0f),
-                            turn(1, 0.1f), turn(2, std::numeric_limits<float>::denorm_min())}));
+                            turn(1, 0.1f), turn(2, std::numeric_limits<float>::denorm_min())},
+                           0x0102));
     r.ticks.push_back(tick(clock += 33333, kRecordedKeysAll,
                            {turn(0, 1e30f), turn(1, -3000.0f / 6.0f), turn(2, float(1 << 21)),
                             turn(0, -float(1 << 20))}));
@@ -136,8 +139,9 @@ Recording everyKindRecording() {
     each.push_back(event(RecordedEventKind::Timing, 1));
     r.ticks.push_back(tick(clock += 1, kRecordedKeyA | kRecordedKeySpace, each));
     // Exactly as many events as the flag byte counts by itself, then one more.
-    r.ticks.push_back(tick(clock, kRecordedKeyD, std::vector<RecordedEvent>(6, event(RecordedEventKind::Fire))));
-    r.ticks.push_back(tick(clock, kRecordedKeyS, std::vector<RecordedEvent>(7, event(RecordedEventKind::DropMine))));
+    r.ticks.push_back(tick(clock, kRecordedKeyD, std::vector<RecordedEvent>(6, event(RecordedEventKind::Fire)), 0x8000));
+    r.ticks.push_back(
+        tick(clock, kRecordedKeyS, std::vector<RecordedEvent>(7, event(RecordedEventKind::DropMine)), 0x00FF));
     r.ticks.push_back(tick(clock += (uint64_t(1) << 40), 0, std::vector<RecordedEvent>(300, turn(1, 0.5f))));
     r.ticks.push_back(tick(UINT64_MAX, kRecordedKeyW));
     return r;
@@ -177,9 +181,10 @@ TEST(RecordingTest, TheHeaderAndATickAreLaidOutAsTheReadmeDescribes) {
     r.points = 1200;
     r.ticks.push_back(tick(1000 + 16667, kRecordedKeyW,
                            {turn(1, 5.0f / 6.0f), turn(2, 0.1f), event(RecordedEventKind::ClockRestart, 300),
-                            event(RecordedEventKind::Timing, 1), event(RecordedEventKind::Fire)}));
+                            event(RecordedEventKind::Timing, 1), event(RecordedEventKind::Fire)},
+                           0xBEEF));
     const Bytes expected = {
-        'Z', 'R', 'V', 'R', 'U', 'N', 1, 0,                // magic, format version 1
+        'Z', 'R', 'V', 'R', 'U', 'N', 2, 0,                // magic, format version 2
         3, 0, 0, 0,                                        // level
         0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,    // level hash
         0xD4, 0xC3, 0xB2, 0xA1,                            // seed
@@ -193,6 +198,7 @@ TEST(RecordingTest, TheHeaderAndATickAreLaidOutAsTheReadmeDescribes) {
         1, 0, 0, 0,                                        // one tick
         0x08 | (5 << 5),                                   // W held, five events
         0x9B, 0x82, 0x01,                                  // 16667 microseconds later
+        0xEF, 0xBE,                                        // the check
         1, 0x81, 10,                                       // yaw by five sixths of a degree
         1, 2, 0xCD, 0xCC, 0xCC, 0x3D,                      // roll by the float 0.1
         10, 0xAC, 0x02,                                    // clock restarted at 300
@@ -226,6 +232,7 @@ Recording longFlight(const FlightShape& shape) {
         RecordedTick t;
         t.clock = clock;
         t.keys = uint8_t(kRecordedKeyW | (percent(random) < 10 ? kRecordedKeyA : 0));
+        t.check = uint16_t(random());
         if (percent(random) < 90) {
             const int turns = 2 + percent(random) % 2;
             for (int k = 0; k < turns; ++k) {
@@ -284,7 +291,7 @@ TEST(RecordingTest, AFileCutAnywhereIsRefusedWithWhereItEnds) {
             EXPECT_EQ(error, "the recording is empty");
         } else if (cut < kHeaderBytes) {
             EXPECT_EQ(error, "the recording ends inside its header");
-        } else if (original.ticks.size() > (cut - kHeaderBytes) / 2) {
+        } else if (original.ticks.size() > (cut - kHeaderBytes) / 4) {
             EXPECT_EQ(error.rfind("the recording counts 8 ticks, more than the ", 0), 0u) << error;
         } else {
             size_t inside = 0;
@@ -328,9 +335,9 @@ TEST(RecordingTest, AChangedByteIsReportedOrReadAsASaneRecording) {
 }
 
 // Three short ticks at known places:
-//   58-59 tick 1: no keys, 100 microseconds
-//   60-64 tick 2: one event, a pitch turn of one sixth (kind at 62, form at 63, sixths at 64)
-//   65-70 tick 3: two events, Timing 1 (kind at 67, value at 68), then ClockRestart
+//   58-61 tick 1: no keys, 100 microseconds, check at 60
+//   62-68 tick 2: one event, a pitch turn of one sixth (kind at 66, form at 67, sixths at 68)
+//   69-76 tick 3: two events, Timing 1 (kind at 73, value at 74), then ClockRestart
 Recording threeTicks() {
     Recording r;
     r.level = 2;
@@ -360,7 +367,7 @@ struct PatchCase {
 
 TEST(RecordingTest, AChangedHeaderOrTickIsRefusedWithWhatIsWrongWithIt) {
     const Bytes base = encoded(threeTicks());
-    ASSERT_EQ(base.size(), 71u);
+    ASSERT_EQ(base.size(), 77u);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     uint8_t nanBytes[8];
     memcpy(nanBytes, &nan, 8);
@@ -379,15 +386,16 @@ TEST(RecordingTest, AChangedHeaderOrTickIsRefusedWithWhatIsWrongWithIt) {
         {42, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF}, "the recording's level time is negative or not a number"},
         {42, {0, 0, 0, 0, 0, 0, 0xF0, 0x7F}, "the recording's level time is negative or not a number"},
         {54, {4, 0, 0, 0}, "the recording ends inside tick 4"},
-        {54, {2, 0, 0, 0}, "the recording has 6 bytes after its last tick"},
+        {54, {2, 0, 0, 0}, "the recording has 8 bytes after its last tick"},
+        {54, {6, 0, 0, 0}, "the recording counts 6 ticks, more than the 19 bytes after its header can hold"},
         {54, {0xFF, 0xFF, 0xFF, 0xFF},
-         "the recording counts 4294967295 ticks, more than the 13 bytes after its header can hold"},
-        {62, {0}, "tick 2 holds an event of unknown kind 0"},
-        {62, {12}, "tick 2 holds an event of unknown kind 12"},
-        {62, {200}, "tick 2 holds an event of unknown kind 200"},
-        {63, {0x44}, "tick 2 holds a turn of unknown form 0x44"},
-        {63, {0x83}, "tick 2 turns about unknown axis 3"},
-        {68, {2}, "tick 3 sets the timing to 2, neither 0 nor 1"},
+         "the recording counts 4294967295 ticks, more than the 19 bytes after its header can hold"},
+        {66, {0}, "tick 2 holds an event of unknown kind 0"},
+        {66, {12}, "tick 2 holds an event of unknown kind 12"},
+        {66, {200}, "tick 2 holds an event of unknown kind 200"},
+        {67, {0x44}, "tick 2 holds a turn of unknown form 0x44"},
+        {67, {0x83}, "tick 2 turns about unknown axis 3"},
+        {74, {2}, "tick 3 sets the timing to 2, neither 0 nor 1"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -416,26 +424,30 @@ TEST(RecordingTest, HostileNumbersInsideATickAreRefusedBeforeAnythingIsSetAsideF
     };
     const TickCase kCases[] = {
         // Seven or more events, and a count of 2^64 - 1 - 7 more.
-        {{0xE0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
+        {{0xE0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
          "tick 1 counts more events than the 0 bytes left in the recording can hold"},
-        {{0xE0, 1, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40, 2, 2, 2},
+        {{0xE0, 1, 0, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40, 2, 2, 2},
          "tick 1 counts more events than the 3 bytes left in the recording can hold"},
         // Eight events in seven bytes.
-        {{0xE0, 1, 1, 2, 2, 2, 2, 2, 2, 2}, "tick 1 counts more events than the 7 bytes left in the recording can hold"},
-        {{0xC0, 1, 2, 2, 2, 2, 2}, "the recording ends inside tick 1"},
+        {{0xE0, 1, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2},
+         "tick 1 counts more events than the 7 bytes left in the recording can hold"},
+        {{0xC0, 1, 0, 0, 2, 2, 2, 2, 2}, "the recording ends inside tick 1"},
+        // The check cut short after a step of two bytes.
+        {{0x00, 0x81, 0x01, 0}, "the recording ends inside tick 1"},
         {{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02}, "tick 1 holds a number longer than 64 bits"},
         {{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00}, "tick 1 holds a number longer than 64 bits"},
-        {{0x20, 1, 10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, "tick 1 holds a number longer than 64 bits"},
+        {{0x20, 1, 0, 0, 10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
+         "tick 1 holds a number longer than 64 bits"},
         // A step that carries the clock past the largest reading it can hold.
         {{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
          "the clock runs past its largest reading at tick 1"},
-        {{0x20, 1, 1, 0x80, 0x80, 0x80, 0x80, 0x80, 0x10}, "tick 1 turns by an angle out of range"},
-        {{0x20, 1, 1, 0x02, 0x00, 0x00, 0xC0, 0x7F}, "tick 1 turns by an angle that is not a number"},
-        {{0x20, 1, 1, 0x02, 0x00, 0x00, 0x80, 0xFF}, "tick 1 turns by an angle that is not a number"},
-        {{0x20, 1, 1, 0x82}, "the recording ends inside tick 1"},
-        {{0x20, 1, 1, 0x02, 0x00, 0x00, 0x80}, "the recording ends inside tick 1"},
-        {{0x20, 1, 11}, "the recording ends inside tick 1"},
-        {{0x20, 1, 10, 0x80}, "the recording ends inside tick 1"},
+        {{0x20, 1, 0, 0, 1, 0x80, 0x80, 0x80, 0x80, 0x80, 0x10}, "tick 1 turns by an angle out of range"},
+        {{0x20, 1, 0, 0, 1, 0x02, 0x00, 0x00, 0xC0, 0x7F}, "tick 1 turns by an angle that is not a number"},
+        {{0x20, 1, 0, 0, 1, 0x02, 0x00, 0x00, 0x80, 0xFF}, "tick 1 turns by an angle that is not a number"},
+        {{0x20, 1, 0, 0, 1, 0x82}, "the recording ends inside tick 1"},
+        {{0x20, 1, 0, 0, 1, 0x02, 0x00, 0x00, 0x80}, "the recording ends inside tick 1"},
+        {{0x20, 1, 0, 0, 11}, "the recording ends inside tick 1"},
+        {{0x20, 1, 0, 0, 10, 0x80}, "the recording ends inside tick 1"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.message);
@@ -455,10 +467,10 @@ TEST(RecordingTest, TheLargestStepAndTheLargestTurnsThatFitAreRead) {
     };
     const ReadCase kCases[] = {
         // A step up to the largest reading, from the start clock of 1000.
-        {{0x00, 0x97, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, UINT64_MAX, 0.0f},
-        {{0x20, 1, 1, 0x80, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F}, 1001, float(INT32_MAX) / 6.0f},
-        {{0x20, 1, 1, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, 1001, float(INT32_MIN) / 6.0f},
-        {{0x20, 1, 1, 0x02, 0xFF, 0xFF, 0x7F, 0x7F}, 1001, std::numeric_limits<float>::max()},
+        {{0x00, 0x97, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0}, UINT64_MAX, 0.0f},
+        {{0x20, 1, 0, 0, 1, 0x80, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F}, 1001, float(INT32_MAX) / 6.0f},
+        {{0x20, 1, 0, 0, 1, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, 1001, float(INT32_MIN) / 6.0f},
+        {{0x20, 1, 0, 0, 1, 0x02, 0xFF, 0xFF, 0x7F, 0x7F}, 1001, std::numeric_limits<float>::max()},
     };
     for (const auto& c : kCases) {
         Recording r;
@@ -658,8 +670,8 @@ TEST_F(RecordingFileTest, AFailedWriteKeepsTheEarlierRecordingWhole) {
 
 TEST_F(RecordingFileTest, ARecordingLargerThanTheReaderTakesIsNotWritten) {
     Recording huge = threeTicks();
-    // Every tick at least two bytes: just over the largest file in ticks alone.
-    huge.ticks.assign(kMaxRecordingFileBytes / 2, tick(1000, 0));
+    // Every tick at least four bytes: just over the largest file in ticks alone.
+    huge.ticks.assign(kMaxRecordingFileBytes / 4, tick(1000, 0));
     std::string error;
     EXPECT_FALSE(writeRecordingFile(path, huge, error));
     EXPECT_EQ(error, "the recording takes " + std::to_string(kHeaderBytes + kMaxRecordingFileBytes) +

@@ -17,9 +17,11 @@
 #include "render/gl_errors.h"
 #include "objects/your_ship.h"
 #include "persist/preferences.h"
+#include "render/menus.h"
 #include "render/text_box.h"
 #include "world/world.h"
 #include "tests/support/scoped_env.h"
+#include "tools/pilot.h"
 
 namespace {
 
@@ -238,6 +240,104 @@ TEST_F(AppGl, LosingTheFocusInFlightPausesUnlessTurnedOff) {
     c.state = Menu;
     sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(c.state, Menu);
+}
+
+// A best run is watched in the window itself: the camera on the recorded ship, the line
+// that says so over the main view, the keys of watching; Escape ends it at the main menu,
+// and the live game is as it was.
+TEST_F(AppGl, ABestRunIsWatchedInTheWindowAndEscapeEndsIt) {
+    GameContext& c = *app.game();
+    EXPECT_FALSE(app.watchBestRun(1));
+    EXPECT_NE(std::string(errorLine).find("level 1 has no best run to watch"), std::string::npos) << errorLine;
+    errorLine[0] = '\0';
+
+    // Level 1 flown by the autopilot in the window's own record, off screen, leaves its
+    // record and best run.
+    {
+        pilot::PilotPlatform hands;
+        hands.micros = c.lastTick;
+        void* gl = c.glContext;
+        c.glContext = nullptr;
+        setPlatform(&hands);
+        c.level = 1;
+        ASSERT_TRUE(pilot::flyThroughTheGame(c, hands, 16667, [](GameContext&) {}));
+        setPlatform(&app.sdlPlatform());
+        c.glContext = gl;
+    }
+    ASSERT_EQ(c.state, AwaitingClick);
+    c.world->clear();
+    c.state = Menu;
+    showMainMenu(c);
+    c.level = 2;
+    app.sendCommand(kCommandTimer);
+    app.step(0);
+    ASSERT_TRUE(c.frameTimer);
+
+    ASSERT_TRUE(app.watchBestRun(1));
+    ASSERT_NE(app.watching(), nullptr);
+    ASSERT_NE(c.ship, nullptr);
+    const Vec3 start = c.ship->position();
+    for (int i = 0; i < 100; ++i) app.step(10);
+    EXPECT_EQ(c.state, Playing);
+    EXPECT_NE(c.ship->position(), start);
+    // The watching line, in magenta, over the top of the main view.
+    SDL_Surface* picture = app.captureWindow();
+    ASSERT_NE(picture, nullptr);
+    int magenta = 0;
+    SDL_LockSurface(picture);
+    for (int y = 0; y < picture->h / 8; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < 700; ++x) {
+            const uint32_t p = row[x];
+            magenta += ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) < 80 && (p & 0xff) > 150 ? 1 : 0;
+        }
+    }
+    SDL_UnlockSurface(picture);
+    SDL_FreeSurface(picture);
+    EXPECT_GT(magenta, 100);
+
+    // A click fires nothing, Right plays faster, Escape ends.
+    auto press = [&](SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(app.window());
+        e.key.keysym.scancode = code;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        app.step(0);
+    };
+    // Minimised, the run pauses as watching does, its game still in flight; Space plays
+    // on and pauses again.
+    sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(app.watching()->isPaused());
+    EXPECT_EQ(c.state, Playing);
+    EXPECT_EQ(c.pauseBox, nullptr);
+    sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    press(SDL_SCANCODE_SPACE);
+    EXPECT_FALSE(app.watching()->isPaused());
+    press(SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(app.watching()->isPaused());
+    const double energy = c.ship->currentEnergy();
+    const int mines = c.ship->minesLeft();
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = SDL_GetWindowID(app.window());
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 300;
+    click.button.y = 300;
+    ASSERT_EQ(SDL_PushEvent(&click), 1);
+    app.step(0);
+    EXPECT_EQ(c.ship->currentEnergy(), energy);
+    EXPECT_EQ(c.ship->minesLeft(), mines);
+    EXPECT_FALSE(c.ship->hasSpawned());
+    EXPECT_EQ(c.state, Playing);
+    press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(app.watching()->speed(), 2.0);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(app.watching(), nullptr);
+    EXPECT_EQ(c.state, Menu);
+    EXPECT_EQ(c.ship, nullptr);
+    EXPECT_EQ(c.level, 2);
+    EXPECT_EQ(errorLine[0], '\0') << errorLine;
 }
 
 TEST_F(AppGl, ClosingTheWindowFromTheMenuEndsTheGame) {

@@ -233,6 +233,7 @@ TEST_F(EventHandlersTest, SettingsFlipTheirCheckMarkAndAreWritten) {
         {kCommandSound, 2, &Settings::sound, "Sound"},
         {kCommandDetail, 3, &Settings::highDetail, "HighDetail"},
         {kCommandInvert, 4, &Settings::invert, "Invert"},
+        {kCommandGhosts, 5, &Settings::ghosts, "Ghosts"},
         // Checked by their command, wherever they stand in the menu.
         {kCommandClassicTiming, 0, &Settings::classicTiming, "ClassicTiming"},
         {kCommandPauseWhenInactive, 0, &Settings::pauseWhenInactive, "PauseWhenInactive"},

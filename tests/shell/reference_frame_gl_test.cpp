@@ -24,6 +24,7 @@
 #include "shell/app.h"
 #include "shell/event_handlers.h"
 #include "tests/support/scoped_env.h"
+#include "world/random_numbers.h"
 #include "world/world.h"
 
 namespace {
@@ -85,7 +86,7 @@ protected:
         GameContext& c = *app->game();
         ASSERT_EQ(errorLine[0], '\0') << errorLine;
         // Turrets draw their spokes at random angles: the same ones every time.
-        srandom(11);
+        seedDrawingRandom(11);
         SDL_Surface* window = app->captureWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->w, c.viewWidth);
@@ -139,7 +140,7 @@ protected:
 TEST_F(ReferenceFrame, MainMenu) {
     GameContext& c = *app->game();
     c.world->clear();
-    srandom(3);
+    seedGameRandom(3);
     showMainMenu(c);
     stepWorld(c, 40, 1.0 / 30.0);
     expectReference("main_menu");
@@ -147,7 +148,7 @@ TEST_F(ReferenceFrame, MainMenu) {
 
 TEST_F(ReferenceFrame, AboutPageScrolling) {
     GameContext& c = *app->game();
-    srandom(4);
+    seedGameRandom(4);
     c.levelSet->showTextPage(kAboutPage, *c.world);
     c.state = ShowingScreen;
     stepWorld(c, 150, 1.0 / 30.0);
@@ -156,7 +157,7 @@ TEST_F(ReferenceFrame, AboutPageScrolling) {
 
 TEST_F(ReferenceFrame, LevelPage) {
     GameContext& c = *app->game();
-    srandom(5);
+    seedGameRandom(5);
     c.level = 3;
     showLevelPage(c);
     stepWorld(c, 10, 1.0 / 30.0);
@@ -167,7 +168,7 @@ TEST_F(ReferenceFrame, LevelPage) {
 // dropped mine on their way, the radar zoomed in and the sight over the main view.
 TEST_F(ReferenceFrame, FlyingLevel15) {
     GameContext& c = *app->game();
-    srandom(6);
+    c.nextLevelSeed = 6;
     c.level = 15;
     c.score = 12340;
     startLevel(c);
@@ -188,7 +189,7 @@ TEST_F(ReferenceFrame, FlyingLevel15) {
 TEST_F(ReferenceFrame, FlyingInHighDetailWithTheSideRadar) {
     GameContext& c = *app->game();
     settings.highDetail = 1;
-    srandom(7);
+    c.nextLevelSeed = 7;
     c.level = 13;
     startLevel(c);
     ASSERT_NE(c.ship, nullptr);
@@ -201,7 +202,7 @@ TEST_F(ReferenceFrame, FlyingInHighDetailWithTheSideRadar) {
 
 TEST_F(ReferenceFrame, WreckWithItsDebris) {
     GameContext& c = *app->game();
-    srandom(8);
+    c.nextLevelSeed = 8;
     c.level = 7;
     startLevel(c);
     ASSERT_NE(c.ship, nullptr);
@@ -213,7 +214,7 @@ TEST_F(ReferenceFrame, WreckWithItsDebris) {
 
 TEST_F(ReferenceFrame, PausedLevel) {
     GameContext& c = *app->game();
-    srandom(9);
+    c.nextLevelSeed = 9;
     c.level = 11;
     startLevel(c);
     ASSERT_NE(c.ship, nullptr);

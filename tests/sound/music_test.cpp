@@ -219,29 +219,68 @@ TEST_F(MusicTest, AHitRemovesTheSoundAtItsNextUpdateAndTheChannelIsFreed) {
     EXPECT_TRUE(fake.synth.live.empty());
 }
 
-TEST_F(MusicTest, WithoutANoteAllocatorItSaysSoAndLeavesAtItsFirstUpdate) {
-    fake.soundAvailable = false;
-    testing::internal::CaptureStdout();
-    std::unique_ptr<Music> effect(makeSound(ShotFiredSound));
-    std::unique_ptr<Music> levelMusic(new Music(GatePassedSound.notes, GatePassedSound.noteCount, 0, 0, 1, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Failed to open note component\nFailed to open note component\n");
-    EXPECT_FALSE(effect->hasChannel());
-    EXPECT_EQ(step(*effect), UpdateDestroy);
-    // Level music is held by the ship, so it retires rather than leave a stale pointer.
-    EXPECT_EQ(step(*levelMusic), UpdateRetire);
-    EXPECT_TRUE(fake.synth.notes.empty());
+// A machine without sound runs the World exactly as one with it: every sound takes its
+// whole time, silent, and leaves the way it would have, so a flight recorded on one
+// replays exactly on the other.
+TEST_F(MusicTest, WithoutANoteAllocatorItSaysSoAndTakesItsFullTimeInSilence) {
+    const int tune[] = {0, 0, 66, 12, 66, 0, 70, 12, 70, 0, 73, 12, 73, 0, 78, 12, 78, 0};
+    struct SilentCase {
+        int isEffect;
+        int result;
+    };
+    // Level music retires, so the ship's hold on it stays good.
+    const SilentCase kCases[] = {{1, UpdateDestroy}, {0, UpdateRetire}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.isEffect);
+        fake.soundAvailable = false;
+        testing::internal::CaptureStdout();
+        Music silent(tune, int(std::size(tune)), 0, 0, 91, c.isEffect);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open note component\n");
+        EXPECT_FALSE(silent.hasChannel());
+        EXPECT_EQ(step(silent, 0.0), UpdateKeep);
+        steps = 0;
+        EXPECT_EQ(runToEnd(silent), c.result);
+        const int silentSteps = steps;
+
+        fake.soundAvailable = true;
+        Music heard(tune, int(std::size(tune)), 0, 0, 91, c.isEffect);
+        steps = 0;
+        EXPECT_EQ(runToEnd(heard), c.result);
+        EXPECT_EQ(silentSteps, 109);
+        EXPECT_EQ(steps, silentSteps);
+    }
+    // Only the sound that could be heard reached the synthesiser.
+    EXPECT_EQ(noteOns().size(), 16u);
 }
 
-TEST_F(MusicTest, WithoutAChannelItLeavesSilentlyAtItsFirstUpdate) {
+TEST_F(MusicTest, WithoutAChannelItTakesItsFullTimeSilently) {
     fake.synth.failChannels = true;
     testing::internal::CaptureStdout();
     std::unique_ptr<Music> m(makeSound(MineExplodedSound));
+    std::unique_ptr<Music> beep(makeSound(HomingBeep));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(m->hasChannel());
-    EXPECT_EQ(step(*m), UpdateDestroy);
+    EXPECT_EQ(runToEnd(*m), UpdateDestroy);
+    const int silentSteps = steps;
+    // As long as the same explosion heard: its 1/60 s rest and two seconds of its note.
+    fake.synth.failChannels = false;
+    std::unique_ptr<Music> heard(makeSound(MineExplodedSound));
+    steps = 0;
+    EXPECT_EQ(runToEnd(*heard), UpdateDestroy);
+    EXPECT_EQ(silentSteps, steps);
+    EXPECT_GT(steps, 2 * 128);
+    heard.reset();
+    fake.synth.notes.clear();
+    fake.synth.resets.clear();
+    fake.synth.disposed.clear();
+    // A repeating beep goes on until its holder stops it.
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(step(*beep), UpdateKeep);
+    beep->hit();
+    EXPECT_EQ(step(*beep), UpdateDestroy);
     EXPECT_TRUE(fake.synth.notes.empty());
+    EXPECT_TRUE(fake.synth.resets.empty());
     m.reset();
+    beep.reset();
     EXPECT_TRUE(fake.synth.disposed.empty());
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "world/random_numbers.h"
+
 TEST(Vec3, NormalizeScalesToUnitAndReturnsLength) {
     Vec3 v(3, 0, 4);
     EXPECT_DOUBLE_EQ(v.normalize(), 5.0);
@@ -26,7 +28,7 @@ TEST(Vec3, VectorToPointsFromThisToOther) {
 }
 
 TEST(Vec3, RandomUnitStaysBelowOne) {
-    srandom(7);
+    seedGameRandom(7);
     double largest = 0.0;
     for (int i = 0; i < 200000; ++i) {
         const double r = randomUnit();
@@ -37,16 +39,17 @@ TEST(Vec3, RandomUnitStaysBelowOne) {
     EXPECT_LE(largest, 1.0 - 1.0 / 54321.0);
 }
 
-TEST(Vec3, RandomUnitTakesOneNumberOfTheProcessGeneratorModulo54321) {
-    // Starfields, debris and turrets are laid out from this sequence, so it must be the
-    // generator's own numbers, one per call, reduced exactly so.
+TEST(Vec3, RandomUnitTakesOneNumberOfTheGameGeneratorModulo54321) {
+    // Starfields and debris are laid out from this sequence, so after the game's seeding
+    // it must be the very numbers the C library's generator gives from the same seed, one
+    // per call, reduced exactly so.
     constexpr long kSteps = 54321;
-    for (unsigned seed : {1u, 7u, 2024u}) {
+    for (unsigned seed : {0u, 1u, 7u, 2024u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(seed);
         srandom(seed);
         std::vector<long> drawn(5000);
         for (long& n : drawn) n = random();
-        srandom(seed);
+        seedGameRandom(seed);
         for (size_t i = 0; i < drawn.size(); ++i) {
             const double r = randomUnit();
             ASSERT_EQ(r, double(drawn[i] % kSteps) / double(kSteps)) << "draw " << i;
