@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/bindings.h"
+
 struct Settings {
     int32_t music = 1;       // level music plays
     int32_t sound = 1;       // sound effects play
@@ -19,6 +21,7 @@ struct Settings {
     int32_t mouseSensitivity = 100;  // percent of the classic 1/6 degree for every pixel
     int32_t stickDeadZone = 15;      // percent of a full push that a stick may rest off centre
     int32_t stickTurnRate = 90;      // degrees per second at a stick's full push
+    KeyBindings keys;                // the key of every action
 };
 
 // The values the settings window offers and the preferences accept.

@@ -1,0 +1,139 @@
+#include "core/bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+std::string fakeName(int32_t key) { return "<" + std::to_string(key) + ">"; }
+
+TEST(KeyBindings, TheDefaultsAreTheKeysTheGameAlwaysHad) {
+    const KeyBindings b;
+    EXPECT_EQ(b.key(Action::ThrustForward), kKeyW);
+    EXPECT_EQ(b.key(Action::ThrustBackward), kKeyS);
+    EXPECT_EQ(b.key(Action::RollLeft), kKeyA);
+    EXPECT_EQ(b.key(Action::RollRight), kKeyD);
+    EXPECT_EQ(b.key(Action::Brake), kKeySpace);
+    EXPECT_EQ(b.key(Action::Pause), kKeyEscape);
+    EXPECT_EQ(b.key(Action::RadarView), kKeyR);
+    EXPECT_EQ(b.key(Action::RadarWider), kKeyUp);
+    EXPECT_EQ(b.key(Action::RadarNarrower), kKeyDown);
+    EXPECT_EQ(b.key(Action::Multisampling), kKeyM);
+    // Every action is described in its own place, under a name of its own.
+    std::set<std::string> names;
+    for (int i = 0; i < kActionCount; ++i) {
+        EXPECT_EQ(int(kActionDescriptions[i].action), i);
+        names.insert(kActionDescriptions[i].name);
+    }
+    EXPECT_EQ(names.size(), size_t(kActionCount));
+}
+
+TEST(KeyBindings, TheShipsPolledKeysAreTheirActions) {
+    EXPECT_EQ(actionOfShipKey(Key::W), Action::ThrustForward);
+    EXPECT_EQ(actionOfShipKey(Key::S), Action::ThrustBackward);
+    EXPECT_EQ(actionOfShipKey(Key::A), Action::RollLeft);
+    EXPECT_EQ(actionOfShipKey(Key::D), Action::RollRight);
+    EXPECT_EQ(actionOfShipKey(Key::Space), Action::Brake);
+    EXPECT_EQ(actionOfShipKey(Key::Shift), std::nullopt);
+    EXPECT_EQ(actionOfShipKey(Key::Control), std::nullopt);
+}
+
+TEST(KeyBindings, AReboundKeyActsAndTheOldOneNoLonger) {
+    KeyBindings b;
+    const int32_t kKeyT = 23;
+    const BindingResult r = bindKey(b, Action::ThrustForward, kKeyT);
+    EXPECT_EQ(r.refusal, BindingRefusal::None);
+    EXPECT_EQ(b.key(Action::ThrustForward), kKeyT);
+    EXPECT_EQ(actionOfKey(b, kKeyT), Action::ThrustForward);
+    EXPECT_EQ(actionOfKey(b, kKeyW), std::nullopt);
+    // The freed key can go to another action.
+    EXPECT_EQ(bindKey(b, Action::Pause, kKeyW).refusal, BindingRefusal::None);
+    EXPECT_EQ(actionOfKey(b, kKeyW), Action::Pause);
+    EXPECT_EQ(actionOfKey(b, kKeyEscape), std::nullopt);
+}
+
+TEST(KeyBindings, AKeyInUseOrKeptForTheMouseIsRefusedAndNothingChanges) {
+    struct RefusalCase {
+        Action action;
+        int32_t key;
+        BindingRefusal refusal;
+        Action holder;
+        const char* text;
+    };
+    const RefusalCase kCases[] = {
+        {Action::ThrustForward, kKeySpace, BindingRefusal::InUse, Action::Brake, "<44> is taken by Brake"},
+        {Action::Pause, kKeyUp, BindingRefusal::InUse, Action::RadarWider, "<82> is taken by Radar range out"},
+        {Action::Brake, kKeyLeftShift, BindingRefusal::KeptForTheMouse, Action::ThrustForward, "<225> is kept for the mouse"},
+        {Action::Brake, kKeyRightControl, BindingRefusal::KeptForTheMouse, Action::ThrustForward,
+         "<228> is kept for the mouse"},
+        {Action::Brake, 0, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
+        {Action::Brake, 3, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
+        {Action::Brake, 232, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
+        {Action::Brake, -7, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
+    };
+    for (const auto& c : kCases) {
+        KeyBindings b;
+        const BindingResult r = bindKey(b, c.action, c.key);
+        EXPECT_EQ(r.refusal, c.refusal) << c.key;
+        if (c.refusal == BindingRefusal::InUse) {
+            EXPECT_EQ(r.holder, c.holder) << c.key;
+        }
+        EXPECT_EQ(refusalText(r, fakeName(c.key)), c.text);
+        EXPECT_EQ(b, KeyBindings{}) << c.key;
+    }
+    // An action's own key again is no conflict.
+    KeyBindings b;
+    EXPECT_EQ(bindKey(b, Action::Brake, kKeySpace).refusal, BindingRefusal::None);
+    EXPECT_EQ(b, KeyBindings{});
+    EXPECT_EQ(refusalText(BindingResult{}, "Space"), "");
+    // The edges of the keyboard's keys, the first once A has moved away from it.
+    EXPECT_EQ(bindKey(b, Action::RollLeft, 20).refusal, BindingRefusal::None);
+    EXPECT_EQ(bindKey(b, Action::Brake, kFirstBindableKey).refusal, BindingRefusal::None);
+    EXPECT_EQ(bindKey(b, Action::Brake, kLastBindableKey).refusal, BindingRefusal::None);
+}
+
+TEST(KeyBindings, StoredKeysAreTakenUnlessTheyAreNoKeyOrRepeatAnEarlierOne) {
+    struct StoredCase {
+        const char* what;
+        std::array<int32_t, kActionCount> stored;
+        std::array<int32_t, kActionCount> bound;
+    };
+    const std::array<int32_t, kActionCount> defaults = KeyBindings{}.keys;
+    const StoredCase kCases[] = {
+        {"the defaults", defaults, defaults},
+        {"all moved", {23, 24, 25, 27, 28, 29, 30, 31, 32, 33}, {23, 24, 25, 27, 28, 29, 30, 31, 32, 33}},
+        {"two swapped", {22, 26, 4, 7, 44, 41, 21, 82, 81, 16}, {22, 26, 4, 7, 44, 41, 21, 82, 81, 16}},
+        {"out of range", {-1, 0, 1000, 7, 44, 41, 21, 82, 81, 16}, defaults},
+        {"a modifier", {225, 22, 4, 7, 44, 41, 21, 82, 81, 16}, defaults},
+        {"a repeat keeps the first", {23, 23, 4, 7, 44, 41, 21, 82, 81, 16}, {23, 22, 4, 7, 44, 41, 21, 82, 81, 16}},
+        // Brake falls back to Space, which Pause has taken: every action takes its default.
+        {"a default already taken", {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}, {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}},
+        {"a fallback that collides", {26, 22, 4, 7, 26, 44, 21, 82, 81, 16}, defaults},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(bindingsFromStored(c.stored).keys, c.bound) << c.what;
+    }
+}
+
+TEST(KeyBindings, TheControlsLinesNameTheBoundKeys) {
+    KeyBindings b;
+    ASSERT_EQ(bindKey(b, Action::RollLeft, 20).refusal, BindingRefusal::None);
+    struct LineCase {
+        const char* line;
+        const char* shown;
+    };
+    const LineCase kCases[] = {
+        {"{ThrustForward}: thrust forward", "<26>: thrust forward"},
+        {"{RollLeft} and {RollRight}: roll", "<20> and <7>: roll"},
+        {"no marks", "no marks"},
+        {"{Unknown} stays", "{Unknown} stays"},
+        {"{Brake", "{Brake"},
+        {"}{Pause}{", "}<41>{"},
+        {"", ""},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(withKeyNames(c.line, b, fakeName), c.shown) << c.line;
+}
+
+}  // namespace
