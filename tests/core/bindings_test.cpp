@@ -108,9 +108,10 @@ TEST(KeyBindings, StoredKeysAreTakenUnlessTheyAreNoKeyOrRepeatAnEarlierOne) {
         {"out of range", {-1, 0, 1000, 7, 44, 41, 21, 82, 81, 16}, defaults},
         {"a modifier", {225, 22, 4, 7, 44, 41, 21, 82, 81, 16}, defaults},
         {"a repeat keeps the first", {23, 23, 4, 7, 44, 41, 21, 82, 81, 16}, {23, 22, 4, 7, 44, 41, 21, 82, 81, 16}},
-        // Brake falls back to Space, which Pause has taken: every action takes its default.
-        {"a default already taken", {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}, {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}},
-        {"a fallback that collides", {26, 22, 4, 7, 26, 44, 21, 82, 81, 16}, defaults},
+        {"brake and pause swapped", {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}, {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}},
+        {"a repeat falls back to a free default", {26, 22, 4, 7, 26, 44, 21, 82, 81, 16}, defaults},
+        // Pause repeats Escape and falls back to it, but thrust has it: every action takes its default.
+        {"a fallback that collides", {41, 22, 4, 7, 44, 41, 21, 82, 81, 16}, defaults},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(bindingsFromStored(c.stored).keys, c.bound) << c.what;
