@@ -3,6 +3,7 @@
 // key and a 32-bit integer is passed over and the setting keeps its default.
 #include "persist/preferences.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -30,6 +31,27 @@ constexpr char kSoundKey[] = "Sound";
 constexpr char kHighDetailKey[] = "HighDetail";
 constexpr char kLastLevelKey[] = "LastLevel";
 constexpr char kInvertKey[] = "Invert";
+
+// The settings window's values; an action's key is stored as "Key" and the action's name.
+constexpr char kMusicVolumeKey[] = "MusicVolume";
+constexpr char kEffectsVolumeKey[] = "EffectsVolume";
+constexpr char kMouseSensitivityKey[] = "MouseSensitivity";
+constexpr char kStickDeadZoneKey[] = "StickDeadZone";
+constexpr char kStickTurnRateKey[] = "StickTurnRate";
+constexpr char kActionKeyPrefix[] = "Key";
+
+struct RangedSetting {
+    const char* key;
+    int32_t Settings::*value;
+    SettingRange range;
+};
+const RangedSetting kRangedSettings[] = {
+    {kMusicVolumeKey, &Settings::musicVolume, kVolumeRange},
+    {kEffectsVolumeKey, &Settings::effectsVolume, kVolumeRange},
+    {kMouseSensitivityKey, &Settings::mouseSensitivity, kMouseSensitivityRange},
+    {kStickDeadZoneKey, &Settings::stickDeadZone, kStickDeadZoneRange},
+    {kStickTurnRateKey, &Settings::stickTurnRate, kStickTurnRateRange},
+};
 
 std::string overriddenPath;
 
@@ -178,6 +200,7 @@ void readPreferences(GameContext& context) {
     const int32_t lastLevel = readPreference(kLastLevelKey);
     if (lastLevel >= 0) context.level = lastLevel;
     takeSetting(kInvertKey, settings.invert);
+    readControlPreferences();
 
     Platform& p = platform();
     if (p.hasMenu(kSettingsMenu)) {
@@ -200,5 +223,29 @@ void writePreferences(GameContext* context) {
     // Without a game window there is no level to store, and the one stored stays.
     if (context != nullptr) values.push_back({kLastLevelKey, context->level});
     values.push_back({kInvertKey, settings.invert});
+    writeValues(values);
+}
+
+void readControlPreferences() {
+    const Settings defaults;
+    for (const RangedSetting& r : kRangedSettings) {
+        const int32_t v = readPreference(r.key);
+        settings.*r.value = v >= r.range.lowest && v <= r.range.highest ? v : defaults.*r.value;
+    }
+    std::array<int32_t, kActionCount> stored{};
+    for (const ActionDescription& d : kActionDescriptions) {
+        stored[size_t(d.action)] = readPreference((std::string(kActionKeyPrefix) + d.name).c_str());
+    }
+    settings.keys = bindingsFromStored(stored);
+}
+
+void writeControlPreferences() {
+    std::vector<std::string> actionKeys;
+    for (const ActionDescription& d : kActionDescriptions) actionKeys.push_back(std::string(kActionKeyPrefix) + d.name);
+    std::vector<std::pair<const char*, int32_t>> values;
+    for (const RangedSetting& r : kRangedSettings) values.push_back({r.key, settings.*r.value});
+    for (const ActionDescription& d : kActionDescriptions) {
+        values.push_back({actionKeys[size_t(d.action)].c_str(), settings.keys.key(d.action)});
+    }
     writeValues(values);
 }

@@ -1,5 +1,5 @@
-// The four settings and the level reached, kept between runs in a small key file in the
-// user's config folder under the game's domain.
+// The player's settings and the level reached, kept between runs in a small key file in
+// the user's config folder under the game's domain.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,13 @@ void writePreference(const char* key, int32_t value);
 void readPreferences(GameContext& context);
 // Writes all five values; with no game window LastLevel keeps its stored value.
 void writePreferences(GameContext* context);
+
+// The settings window's values: the two volumes, the mouse's sensitivity, the stick's
+// dead zone and turn rate, and the key of every action. readPreferences reads them too;
+// a value that is missing, no integer or out of its range leaves that setting at its
+// default, and keys that are no keys or that collide leave their actions at theirs.
+void readControlPreferences();
+void writeControlPreferences();
 
 // "<config folder>/com.Quellen.Zarvik/preferences"; tests may point it elsewhere.
 std::string preferencesPath();
