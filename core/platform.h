@@ -58,6 +58,12 @@ public:
     virtual void playNote(NoteChannel channel, int pitch, int velocity) = 0;
     virtual void resetNoteChannel(NoteChannel channel) = 0;
     virtual void disposeNoteChannel(NoteChannel channel) = 0;
+    // How loud the channel's notes sound, those ringing now included: 100 percent as
+    // played, 0 silent. A synthesiser that cannot change it plays everything as played.
+    virtual void setChannelVolume(NoteChannel channel, int percent) {
+        (void)channel;
+        (void)percent;
+    }
 };
 
 class Platform {

@@ -23,12 +23,14 @@ public:
     void playNote(NoteChannel channel, int pitch, int velocity) override;
     void resetNoteChannel(NoteChannel channel) override;
     void disposeNoteChannel(NoteChannel channel) override;
+    void setChannelVolume(NoteChannel channel, int percent) override;
 
     double* clock = nullptr;
     bool failChannels = false;
     std::vector<NoteEvent> notes;
     std::vector<NoteChannel> resets;
     std::vector<NoteChannel> disposed;
+    std::vector<std::pair<NoteChannel, int>> volumes;  // every volume set, in order
     std::map<NoteChannel, int> instrumentOf;
     std::set<NoteChannel> live;
     NoteChannel nextChannel = 1;
