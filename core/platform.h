@@ -1,5 +1,6 @@
 // What the game asks of the computer it runs on: a clock, the keyboard, the cursor,
-// the menu bar, a browser, a debug log, the GL window and a note synthesiser.
+// the menu bar, a browser, a debug log, the GL window, a note synthesiser and the
+// rumble of a gamepad.
 // The shell provides the real one; tests install a fake.
 #pragma once
 
@@ -104,6 +105,14 @@ public:
     // The note synthesiser; null when no allocator can be opened.
     virtual NoteAllocator* openNoteAllocator() = 0;
     virtual void closeNoteAllocator(NoteAllocator* allocator) = 0;
+
+    // Shakes the player's gamepads, where they can: the low (heavy) and high (light)
+    // motors at strengths from 0 to 65535, for that long. Without a pad nothing happens.
+    virtual void rumble(int strengthLow, int strengthHigh, int milliseconds) {
+        (void)strengthLow;
+        (void)strengthHigh;
+        (void)milliseconds;
+    }
 };
 
 // The program's platform. Until one is installed a quiet stand-in answers (no keys,

@@ -71,6 +71,9 @@ public:
     }
     NoteAllocator* openNoteAllocator() override { return soundAvailable ? &synth : nullptr; }
     void closeNoteAllocator(NoteAllocator*) override {}
+    void rumble(int strengthLow, int strengthHigh, int milliseconds) override {
+        rumbles.push_back({strengthLow, strengthHigh, milliseconds});
+    }
 
     void advanceSeconds(double s) {
         seconds += s;
@@ -99,4 +102,9 @@ public:
     int swaps = 0;
     bool soundAvailable = true;
     RecordingNoteAllocator synth;
+    struct Rumble {
+        int low, high, milliseconds;
+        bool operator==(const Rumble&) const = default;
+    };
+    std::vector<Rumble> rumbles;
 };
