@@ -1,38 +1,38 @@
 #include "core/bindings.h"
 
-const ActionDescription kActionDescriptions[kActionCount] = {
-    {Action::ThrustForward, "ThrustForward", "Thrust forward", kKeyW},
-    {Action::ThrustBackward, "ThrustBackward", "Thrust backward", kKeyS},
-    {Action::RollLeft, "RollLeft", "Roll left", kKeyA},
-    {Action::RollRight, "RollRight", "Roll right", kKeyD},
-    {Action::Brake, "Brake", "Brake", kKeySpace},
-    {Action::Pause, "Pause", "Pause and resume", kKeyEscape},
-    {Action::RadarView, "RadarView", "Next radar view", kKeyR},
-    {Action::RadarWider, "RadarWider", "Radar range out", kKeyUp},
-    {Action::RadarNarrower, "RadarNarrower", "Radar range in", kKeyDown},
-    {Action::Multisampling, "Multisampling", "Multisampling", kKeyM},
+const KeyActionDescription kKeyActionDescriptions[kKeyActionCount] = {
+    {KeyAction::ThrustForward, "ThrustForward", "Thrust forward", kKeyW},
+    {KeyAction::ThrustBackward, "ThrustBackward", "Thrust backward", kKeyS},
+    {KeyAction::RollLeft, "RollLeft", "Roll left", kKeyA},
+    {KeyAction::RollRight, "RollRight", "Roll right", kKeyD},
+    {KeyAction::Brake, "Brake", "Brake", kKeySpace},
+    {KeyAction::Pause, "Pause", "Pause and resume", kKeyEscape},
+    {KeyAction::RadarView, "RadarView", "Next radar view", kKeyR},
+    {KeyAction::RadarWider, "RadarWider", "Radar range out", kKeyUp},
+    {KeyAction::RadarNarrower, "RadarNarrower", "Radar range in", kKeyDown},
+    {KeyAction::Multisampling, "Multisampling", "Multisampling", kKeyM},
 };
 
-const ActionDescription& describeAction(Action action) { return kActionDescriptions[size_t(action)]; }
+const KeyActionDescription& describeKeyAction(KeyAction action) { return kKeyActionDescriptions[size_t(action)]; }
 
 KeyBindings::KeyBindings() {
-    for (const ActionDescription& d : kActionDescriptions) keys[size_t(d.action)] = d.defaultKey;
+    for (const KeyActionDescription& d : kKeyActionDescriptions) keys[size_t(d.action)] = d.defaultKey;
 }
 
-std::optional<Action> actionOfKey(const KeyBindings& bindings, int32_t key) {
-    for (const ActionDescription& d : kActionDescriptions) {
+std::optional<KeyAction> actionOfKey(const KeyBindings& bindings, int32_t key) {
+    for (const KeyActionDescription& d : kKeyActionDescriptions) {
         if (bindings.key(d.action) == key) return d.action;
     }
     return std::nullopt;
 }
 
-std::optional<Action> actionOfShipKey(Key key) {
+std::optional<KeyAction> actionOfShipKey(Key key) {
     switch (key) {
-        case Key::W: return Action::ThrustForward;
-        case Key::S: return Action::ThrustBackward;
-        case Key::A: return Action::RollLeft;
-        case Key::D: return Action::RollRight;
-        case Key::Space: return Action::Brake;
+        case Key::W: return KeyAction::ThrustForward;
+        case Key::S: return KeyAction::ThrustBackward;
+        case Key::A: return KeyAction::RollLeft;
+        case Key::D: return KeyAction::RollRight;
+        case Key::Space: return KeyAction::Brake;
         case Key::Shift:
         case Key::Control: return std::nullopt;
     }
@@ -44,7 +44,7 @@ bool isBindableKey(int32_t key) {
     return key != kKeyLeftShift && key != kKeyRightShift && key != kKeyLeftControl && key != kKeyRightControl;
 }
 
-BindingResult bindKey(KeyBindings& bindings, Action action, int32_t key) {
+BindingResult bindKey(KeyBindings& bindings, KeyAction action, int32_t key) {
     BindingResult result;
     if (key < kFirstBindableKey || key > kLastBindableKey) {
         result.refusal = BindingRefusal::NotAKey;
@@ -54,7 +54,7 @@ BindingResult bindKey(KeyBindings& bindings, Action action, int32_t key) {
         result.refusal = BindingRefusal::KeptForTheMouse;
         return result;
     }
-    const std::optional<Action> holder = actionOfKey(bindings, key);
+    const std::optional<KeyAction> holder = actionOfKey(bindings, key);
     if (holder.has_value() && *holder != action) {
         result.refusal = BindingRefusal::InUse;
         result.holder = *holder;
@@ -73,14 +73,14 @@ std::string refusalText(const BindingResult& result, const std::string& keyName)
         case BindingRefusal::KeptForTheMouse:
             return keyName + " is kept for the mouse";
         case BindingRefusal::InUse:
-            return keyName + " is taken by " + describeAction(result.holder).title;
+            return keyName + " is taken by " + describeKeyAction(result.holder).title;
     }
     return {};
 }
 
-KeyBindings bindingsFromStored(const std::array<int32_t, kActionCount>& stored) {
+KeyBindings bindingsFromStored(const std::array<int32_t, kKeyActionCount>& stored) {
     KeyBindings bindings;
-    for (const ActionDescription& d : kActionDescriptions) {
+    for (const KeyActionDescription& d : kKeyActionDescriptions) {
         const int32_t key = stored[size_t(d.action)];
         bool taken = false;
         for (size_t earlier = 0; earlier < size_t(d.action); ++earlier) taken = taken || bindings.keys[earlier] == key;
@@ -103,8 +103,8 @@ std::string withKeyNames(const std::string& line, const KeyBindings& bindings, s
         if (close == std::string::npos) break;
         out.append(line, at, open - at);
         const std::string name = line.substr(open + 1, close - open - 1);
-        const ActionDescription* found = nullptr;
-        for (const ActionDescription& d : kActionDescriptions) {
+        const KeyActionDescription* found = nullptr;
+        for (const KeyActionDescription& d : kKeyActionDescriptions) {
             if (name == d.name) found = &d;
         }
         if (found != nullptr && keyName != nullptr) {

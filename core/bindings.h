@@ -11,7 +11,7 @@
 
 #include "core/platform.h"
 
-enum class Action : int32_t {
+enum class KeyAction : int32_t {
     ThrustForward,
     ThrustBackward,
     RollLeft,
@@ -23,7 +23,7 @@ enum class Action : int32_t {
     RadarNarrower,
     Multisampling,
 };
-constexpr int kActionCount = 10;
+constexpr int kKeyActionCount = 10;
 
 // The keys the game names: the default bindings, the menus' own keys and the modifiers
 // the mouse keeps for itself.
@@ -50,51 +50,51 @@ constexpr int32_t kKeyRightShift = 229;
 constexpr int32_t kFirstBindableKey = 4;
 constexpr int32_t kLastBindableKey = 231;
 
-struct ActionDescription {
-    Action action;
+struct KeyActionDescription {
+    KeyAction action;
     const char* name;   // in the preferences (after "Key") and in the controls window's {name} marks
     const char* title;  // as the settings window lists it
     int32_t defaultKey;
 };
 
-// Every action in the order of Action.
-extern const ActionDescription kActionDescriptions[kActionCount];
-const ActionDescription& describeAction(Action action);
+// Every action in the order of KeyAction.
+extern const KeyActionDescription kKeyActionDescriptions[kKeyActionCount];
+const KeyActionDescription& describeKeyAction(KeyAction action);
 
 struct KeyBindings {
     // The defaults: W, S, A, D, Space, Escape, R, Up, Down, M.
     KeyBindings();
-    int32_t key(Action action) const { return keys[size_t(action)]; }
+    int32_t key(KeyAction action) const { return keys[size_t(action)]; }
     bool operator==(const KeyBindings& other) const = default;
 
-    std::array<int32_t, kActionCount> keys{};
+    std::array<int32_t, kKeyActionCount> keys{};
 };
 
 // The action bound to a key, none when the key has none.
-std::optional<Action> actionOfKey(const KeyBindings& bindings, int32_t key);
+std::optional<KeyAction> actionOfKey(const KeyBindings& bindings, int32_t key);
 // The action behind a key the ship polls: W thrusts forward, S backward, A and D roll,
 // Space brakes. Shift and Control are the mouse's and have none.
-std::optional<Action> actionOfShipKey(Key key);
+std::optional<KeyAction> actionOfShipKey(Key key);
 
 // Keys a binding can take: a key of the keyboard other than Shift and Control, which
 // steer and fire with the mouse.
 enum class BindingRefusal { None, NotAKey, KeptForTheMouse, InUse };
 struct BindingResult {
     BindingRefusal refusal = BindingRefusal::None;
-    Action holder = Action::ThrustForward;  // the action that has the key, when InUse
+    KeyAction holder = KeyAction::ThrustForward;  // the action that has the key, when InUse
 };
 bool isBindableKey(int32_t key);
 // Binds the key to the action unless the key cannot be bound or another action has it;
 // a refused binding leaves every key as it was. Binding an action's own key again is no
 // change and no refusal.
-BindingResult bindKey(KeyBindings& bindings, Action action, int32_t key);
+BindingResult bindKey(KeyBindings& bindings, KeyAction action, int32_t key);
 // The few words that say why: "Space is taken by Brake".
 std::string refusalText(const BindingResult& result, const std::string& keyName);
 
 // The bindings that stored key numbers give: a number that is no bindable key, or that
 // an earlier action already has, leaves that action at its default; should a default
 // then meet a key taken, every action takes its default. No two actions ever share a key.
-KeyBindings bindingsFromStored(const std::array<int32_t, kActionCount>& stored);
+KeyBindings bindingsFromStored(const std::array<int32_t, kKeyActionCount>& stored);
 
 // The line with every {ActionName} replaced by the name of the key bound to that action;
 // anything else in braces stays as it is.

@@ -232,8 +232,8 @@ void readControlPreferences() {
         const int32_t v = readPreference(r.key);
         settings.*r.value = v >= r.range.lowest && v <= r.range.highest ? v : defaults.*r.value;
     }
-    std::array<int32_t, kActionCount> stored{};
-    for (const ActionDescription& d : kActionDescriptions) {
+    std::array<int32_t, kKeyActionCount> stored{};
+    for (const KeyActionDescription& d : kKeyActionDescriptions) {
         stored[size_t(d.action)] = readPreference((std::string(kActionKeyPrefix) + d.name).c_str());
     }
     settings.keys = bindingsFromStored(stored);
@@ -241,10 +241,10 @@ void readControlPreferences() {
 
 void writeControlPreferences() {
     std::vector<std::string> actionKeys;
-    for (const ActionDescription& d : kActionDescriptions) actionKeys.push_back(std::string(kActionKeyPrefix) + d.name);
+    for (const KeyActionDescription& d : kKeyActionDescriptions) actionKeys.push_back(std::string(kActionKeyPrefix) + d.name);
     std::vector<std::pair<const char*, int32_t>> values;
     for (const RangedSetting& r : kRangedSettings) values.push_back({r.key, settings.*r.value});
-    for (const ActionDescription& d : kActionDescriptions) {
+    for (const KeyActionDescription& d : kKeyActionDescriptions) {
         values.push_back({actionKeys[size_t(d.action)].c_str(), settings.keys.key(d.action)});
     }
     writeValues(values);

@@ -339,16 +339,7 @@ void App::handleWindowEvent(const SDL_WindowEvent& event) {
 void App::handleKeyDown(const SDL_KeyboardEvent& event) {
     // Held keys act once; the flight keys are polled by the ship instead.
     if (game_ == nullptr || event.repeat != 0) return;
-    GameKey key;
-    switch (event.keysym.scancode) {
-        case SDL_SCANCODE_ESCAPE: key = GameKey::Escape; break;
-        case SDL_SCANCODE_UP: key = GameKey::Up; break;
-        case SDL_SCANCODE_DOWN: key = GameKey::Down; break;
-        case SDL_SCANCODE_R: key = GameKey::R; break;
-        case SDL_SCANCODE_M: key = GameKey::M; break;
-        default: return;
-    }
-    handleKey(*game_, key, gameArea());
+    handleKeyPress(*game_, int32_t(event.keysym.scancode), gameArea());
 }
 
 void App::handleMouseEvent(const SDL_Event& event) {

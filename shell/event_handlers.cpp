@@ -1,5 +1,6 @@
 #include "shell/event_handlers.h"
 
+#include "core/bindings.h"
 #include "core/controls.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
@@ -102,6 +103,24 @@ void handleKey(GameContext& c, GameKey key, ContentRect bounds) {
             if (c.glContext != nullptr && platform().makeGlCurrent()) applyMultisampleMode(c.multisampleMode);
             platform().requestRedraw();
             break;
+    }
+}
+
+void handleKeyPress(GameContext& c, int32_t key, ContentRect bounds) {
+    const std::optional<KeyAction> action = actionOfKey(settings.keys, key);
+    if (!action.has_value()) return;
+    switch (*action) {
+        case KeyAction::Pause: handleKey(c, GameKey::Escape, bounds); break;
+        case KeyAction::RadarView: handleKey(c, GameKey::R, bounds); break;
+        case KeyAction::RadarWider: handleKey(c, GameKey::Up, bounds); break;
+        case KeyAction::RadarNarrower: handleKey(c, GameKey::Down, bounds); break;
+        case KeyAction::Multisampling: handleKey(c, GameKey::M, bounds); break;
+        // The ship polls these while it flies.
+        case KeyAction::ThrustForward:
+        case KeyAction::ThrustBackward:
+        case KeyAction::RollLeft:
+        case KeyAction::RollRight:
+        case KeyAction::Brake: break;
     }
 }
 

@@ -25,6 +25,9 @@ void pauseGame(GameContext& context);
 void resumeGame(GameContext& context, ContentRect bounds);
 
 void handleKey(GameContext& context, GameKey key, ContentRect bounds);
+// A key pressed, by its number (core/bindings.h): the action the player bound to it acts
+// as its key of old did. Keys of the polled actions (thrust, roll, brake) do nothing here.
+void handleKeyPress(GameContext& context, int32_t key, ContentRect bounds);
 // Wheel turned away from the player (delta > 0) narrows the radar, towards widens it.
 void handleWheel(GameContext& context, int delta);
 // x and y in game-area pixels; dx and dy the motion that came with the event.

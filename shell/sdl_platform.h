@@ -7,8 +7,13 @@
 
 #include <functional>
 
+#include "core/bindings.h"
 #include "core/platform.h"
 #include "shell/menu_state.h"
+
+// Whether the keyboard (SDL's state of count keys) holds the key the ship polls: the key
+// the player bound to its action, or either Shift or Control.
+bool isKeyHeld(const Uint8* state, int count, Key key, const KeyBindings& bindings);
 
 class SdlPlatform : public Platform {
 public:

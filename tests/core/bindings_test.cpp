@@ -11,31 +11,31 @@ std::string fakeName(int32_t key) { return "<" + std::to_string(key) + ">"; }
 
 TEST(KeyBindings, TheDefaultsAreTheKeysTheGameAlwaysHad) {
     const KeyBindings b;
-    EXPECT_EQ(b.key(Action::ThrustForward), kKeyW);
-    EXPECT_EQ(b.key(Action::ThrustBackward), kKeyS);
-    EXPECT_EQ(b.key(Action::RollLeft), kKeyA);
-    EXPECT_EQ(b.key(Action::RollRight), kKeyD);
-    EXPECT_EQ(b.key(Action::Brake), kKeySpace);
-    EXPECT_EQ(b.key(Action::Pause), kKeyEscape);
-    EXPECT_EQ(b.key(Action::RadarView), kKeyR);
-    EXPECT_EQ(b.key(Action::RadarWider), kKeyUp);
-    EXPECT_EQ(b.key(Action::RadarNarrower), kKeyDown);
-    EXPECT_EQ(b.key(Action::Multisampling), kKeyM);
+    EXPECT_EQ(b.key(KeyAction::ThrustForward), kKeyW);
+    EXPECT_EQ(b.key(KeyAction::ThrustBackward), kKeyS);
+    EXPECT_EQ(b.key(KeyAction::RollLeft), kKeyA);
+    EXPECT_EQ(b.key(KeyAction::RollRight), kKeyD);
+    EXPECT_EQ(b.key(KeyAction::Brake), kKeySpace);
+    EXPECT_EQ(b.key(KeyAction::Pause), kKeyEscape);
+    EXPECT_EQ(b.key(KeyAction::RadarView), kKeyR);
+    EXPECT_EQ(b.key(KeyAction::RadarWider), kKeyUp);
+    EXPECT_EQ(b.key(KeyAction::RadarNarrower), kKeyDown);
+    EXPECT_EQ(b.key(KeyAction::Multisampling), kKeyM);
     // Every action is described in its own place, under a name of its own.
     std::set<std::string> names;
-    for (int i = 0; i < kActionCount; ++i) {
-        EXPECT_EQ(int(kActionDescriptions[i].action), i);
-        names.insert(kActionDescriptions[i].name);
+    for (int i = 0; i < kKeyActionCount; ++i) {
+        EXPECT_EQ(int(kKeyActionDescriptions[i].action), i);
+        names.insert(kKeyActionDescriptions[i].name);
     }
-    EXPECT_EQ(names.size(), size_t(kActionCount));
+    EXPECT_EQ(names.size(), size_t(kKeyActionCount));
 }
 
 TEST(KeyBindings, TheShipsPolledKeysAreTheirActions) {
-    EXPECT_EQ(actionOfShipKey(Key::W), Action::ThrustForward);
-    EXPECT_EQ(actionOfShipKey(Key::S), Action::ThrustBackward);
-    EXPECT_EQ(actionOfShipKey(Key::A), Action::RollLeft);
-    EXPECT_EQ(actionOfShipKey(Key::D), Action::RollRight);
-    EXPECT_EQ(actionOfShipKey(Key::Space), Action::Brake);
+    EXPECT_EQ(actionOfShipKey(Key::W), KeyAction::ThrustForward);
+    EXPECT_EQ(actionOfShipKey(Key::S), KeyAction::ThrustBackward);
+    EXPECT_EQ(actionOfShipKey(Key::A), KeyAction::RollLeft);
+    EXPECT_EQ(actionOfShipKey(Key::D), KeyAction::RollRight);
+    EXPECT_EQ(actionOfShipKey(Key::Space), KeyAction::Brake);
     EXPECT_EQ(actionOfShipKey(Key::Shift), std::nullopt);
     EXPECT_EQ(actionOfShipKey(Key::Control), std::nullopt);
 }
@@ -43,35 +43,35 @@ TEST(KeyBindings, TheShipsPolledKeysAreTheirActions) {
 TEST(KeyBindings, AReboundKeyActsAndTheOldOneNoLonger) {
     KeyBindings b;
     const int32_t kKeyT = 23;
-    const BindingResult r = bindKey(b, Action::ThrustForward, kKeyT);
+    const BindingResult r = bindKey(b, KeyAction::ThrustForward, kKeyT);
     EXPECT_EQ(r.refusal, BindingRefusal::None);
-    EXPECT_EQ(b.key(Action::ThrustForward), kKeyT);
-    EXPECT_EQ(actionOfKey(b, kKeyT), Action::ThrustForward);
+    EXPECT_EQ(b.key(KeyAction::ThrustForward), kKeyT);
+    EXPECT_EQ(actionOfKey(b, kKeyT), KeyAction::ThrustForward);
     EXPECT_EQ(actionOfKey(b, kKeyW), std::nullopt);
     // The freed key can go to another action.
-    EXPECT_EQ(bindKey(b, Action::Pause, kKeyW).refusal, BindingRefusal::None);
-    EXPECT_EQ(actionOfKey(b, kKeyW), Action::Pause);
+    EXPECT_EQ(bindKey(b, KeyAction::Pause, kKeyW).refusal, BindingRefusal::None);
+    EXPECT_EQ(actionOfKey(b, kKeyW), KeyAction::Pause);
     EXPECT_EQ(actionOfKey(b, kKeyEscape), std::nullopt);
 }
 
 TEST(KeyBindings, AKeyInUseOrKeptForTheMouseIsRefusedAndNothingChanges) {
     struct RefusalCase {
-        Action action;
+        KeyAction action;
         int32_t key;
         BindingRefusal refusal;
-        Action holder;
+        KeyAction holder;
         const char* text;
     };
     const RefusalCase kCases[] = {
-        {Action::ThrustForward, kKeySpace, BindingRefusal::InUse, Action::Brake, "<44> is taken by Brake"},
-        {Action::Pause, kKeyUp, BindingRefusal::InUse, Action::RadarWider, "<82> is taken by Radar range out"},
-        {Action::Brake, kKeyLeftShift, BindingRefusal::KeptForTheMouse, Action::ThrustForward, "<225> is kept for the mouse"},
-        {Action::Brake, kKeyRightControl, BindingRefusal::KeptForTheMouse, Action::ThrustForward,
+        {KeyAction::ThrustForward, kKeySpace, BindingRefusal::InUse, KeyAction::Brake, "<44> is taken by Brake"},
+        {KeyAction::Pause, kKeyUp, BindingRefusal::InUse, KeyAction::RadarWider, "<82> is taken by Radar range out"},
+        {KeyAction::Brake, kKeyLeftShift, BindingRefusal::KeptForTheMouse, KeyAction::ThrustForward, "<225> is kept for the mouse"},
+        {KeyAction::Brake, kKeyRightControl, BindingRefusal::KeptForTheMouse, KeyAction::ThrustForward,
          "<228> is kept for the mouse"},
-        {Action::Brake, 0, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
-        {Action::Brake, 3, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
-        {Action::Brake, 232, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
-        {Action::Brake, -7, BindingRefusal::NotAKey, Action::ThrustForward, "That key cannot be bound"},
+        {KeyAction::Brake, 0, BindingRefusal::NotAKey, KeyAction::ThrustForward, "That key cannot be bound"},
+        {KeyAction::Brake, 3, BindingRefusal::NotAKey, KeyAction::ThrustForward, "That key cannot be bound"},
+        {KeyAction::Brake, 232, BindingRefusal::NotAKey, KeyAction::ThrustForward, "That key cannot be bound"},
+        {KeyAction::Brake, -7, BindingRefusal::NotAKey, KeyAction::ThrustForward, "That key cannot be bound"},
     };
     for (const auto& c : kCases) {
         KeyBindings b;
@@ -85,22 +85,22 @@ TEST(KeyBindings, AKeyInUseOrKeptForTheMouseIsRefusedAndNothingChanges) {
     }
     // An action's own key again is no conflict.
     KeyBindings b;
-    EXPECT_EQ(bindKey(b, Action::Brake, kKeySpace).refusal, BindingRefusal::None);
+    EXPECT_EQ(bindKey(b, KeyAction::Brake, kKeySpace).refusal, BindingRefusal::None);
     EXPECT_EQ(b, KeyBindings{});
     EXPECT_EQ(refusalText(BindingResult{}, "Space"), "");
     // The edges of the keyboard's keys, the first once A has moved away from it.
-    EXPECT_EQ(bindKey(b, Action::RollLeft, 20).refusal, BindingRefusal::None);
-    EXPECT_EQ(bindKey(b, Action::Brake, kFirstBindableKey).refusal, BindingRefusal::None);
-    EXPECT_EQ(bindKey(b, Action::Brake, kLastBindableKey).refusal, BindingRefusal::None);
+    EXPECT_EQ(bindKey(b, KeyAction::RollLeft, 20).refusal, BindingRefusal::None);
+    EXPECT_EQ(bindKey(b, KeyAction::Brake, kFirstBindableKey).refusal, BindingRefusal::None);
+    EXPECT_EQ(bindKey(b, KeyAction::Brake, kLastBindableKey).refusal, BindingRefusal::None);
 }
 
 TEST(KeyBindings, StoredKeysAreTakenUnlessTheyAreNoKeyOrRepeatAnEarlierOne) {
     struct StoredCase {
         const char* what;
-        std::array<int32_t, kActionCount> stored;
-        std::array<int32_t, kActionCount> bound;
+        std::array<int32_t, kKeyActionCount> stored;
+        std::array<int32_t, kKeyActionCount> bound;
     };
-    const std::array<int32_t, kActionCount> defaults = KeyBindings{}.keys;
+    const std::array<int32_t, kKeyActionCount> defaults = KeyBindings{}.keys;
     const StoredCase kCases[] = {
         {"the defaults", defaults, defaults},
         {"all moved", {23, 24, 25, 27, 28, 29, 30, 31, 32, 33}, {23, 24, 25, 27, 28, 29, 30, 31, 32, 33}},
@@ -120,7 +120,7 @@ TEST(KeyBindings, StoredKeysAreTakenUnlessTheyAreNoKeyOrRepeatAnEarlierOne) {
 
 TEST(KeyBindings, TheControlsLinesNameTheBoundKeys) {
     KeyBindings b;
-    ASSERT_EQ(bindKey(b, Action::RollLeft, 20).refusal, BindingRefusal::None);
+    ASSERT_EQ(bindKey(b, KeyAction::RollLeft, 20).refusal, BindingRefusal::None);
     struct LineCase {
         const char* line;
         const char* shown;

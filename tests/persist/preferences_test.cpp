@@ -235,8 +235,8 @@ Settings windowSettings() {
     s.mouseSensitivity = 250;
     s.stickDeadZone = 40;
     s.stickTurnRate = 200;
-    const int32_t kMoved[kActionCount] = {23, 24, 25, 27, 28, 29, 30, 31, 32, 33};
-    for (int i = 0; i < kActionCount; ++i) s.keys.keys[size_t(i)] = kMoved[i];
+    const int32_t kMoved[kKeyActionCount] = {23, 24, 25, 27, 28, 29, 30, 31, 32, 33};
+    for (int i = 0; i < kKeyActionCount; ++i) s.keys.keys[size_t(i)] = kMoved[i];
     return s;
 }
 
@@ -320,8 +320,8 @@ TEST_F(PreferencesTest, AWellFormedKeyBesideAHostileOneIsKept) {
     writeText(path, "KeyThrustForward=82\nKeyRadarWider=23\nKeyBrake=225\nStickTurnRate=120\nMusicVolume=x\n");
     readPreferences(context);
     Settings expected;
-    expected.keys.keys[size_t(Action::ThrustForward)] = 82;
-    expected.keys.keys[size_t(Action::RadarWider)] = 23;
+    expected.keys.keys[size_t(KeyAction::ThrustForward)] = 82;
+    expected.keys.keys[size_t(KeyAction::RadarWider)] = 23;
     expected.stickTurnRate = 120;
     expectWindowSettings(expected);
 }

@@ -128,6 +128,47 @@ TEST_F(EventHandlersTest, RTurnsTheRadarViewAndMCyclesMultisampling) {
     handleKey(context, GameKey::R, bounds);
 }
 
+TEST_F(EventHandlersTest, KeysActThroughThePlayersBindings) {
+    YourShip* ship = fly();
+    // The default keys do what their keys always did.
+    handleKeyPress(context, kKeyR, bounds);
+    EXPECT_EQ(ship->radarView(), RadarSide);
+    handleKeyPress(context, kKeyUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
+    handleKeyPress(context, kKeyDown, bounds);
+    EXPECT_EQ(context.radarRange, 128);
+    handleKeyPress(context, kKeyM, bounds);
+    EXPECT_EQ(context.multisampleMode, 1);
+    // The polled keys and keys bound to nothing do nothing when pressed.
+    for (int32_t key : {kKeyW, kKeySpace, kKeyA, kKeyReturn, int32_t(19)}) handleKeyPress(context, key, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_EQ(context.radarRange, 128);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Paused);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Playing);
+
+    // Rebound, the new key acts and the old one no longer does.
+    const int32_t kKeyP = 19, kKeyPageUp = 75;
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::Pause, kKeyP).refusal, BindingRefusal::None);
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::RadarWider, kKeyPageUp).refusal, BindingRefusal::None);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Playing);
+    handleKeyPress(context, kKeyUp, bounds);
+    EXPECT_EQ(context.radarRange, 128);
+    handleKeyPress(context, kKeyPageUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
+    handleKeyPress(context, kKeyP, bounds);
+    EXPECT_EQ(context.state, Paused);
+    handleKeyPress(context, kKeyP, bounds);
+    EXPECT_EQ(context.state, Playing);
+    // A key moved onto a former key of another action takes it over.
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::Multisampling, kKeyEscape).refusal, BindingRefusal::None);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_EQ(context.multisampleMode, 2);
+}
+
 TEST_F(EventHandlersTest, ButtonsFireOrDropAMine) {
     struct Click {
         MouseButton button;
