@@ -17,6 +17,7 @@
 #include "render/gl_errors.h"
 #include "render/hud.h"
 #include "render/layout.h"
+#include "render/menu_navigation.h"
 #include "render/text_box.h"
 #include "world/world.h"
 
@@ -247,6 +248,7 @@ void drawFrame(GameContext& c, bool swap) {
         glDisable(GL_LIGHTING);
         glPointSize(scaled(l, kStarPointSize));
         if (c.world) c.world->draw();
+        drawMenuHighlight(c);
         drawOverlay(c);
     }
 

@@ -357,6 +357,8 @@ void App::handleMouseEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN: {
             if (!hidden && event.button.y < top) return;
+            // A player who clicks has no need of the keys' highlight.
+            c.menuHighlight.shown = false;
             MouseButton button = MouseButton::Other;
             if (event.button.button == SDL_BUTTON_LEFT) button = MouseButton::Primary;
             if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Secondary;

@@ -8,6 +8,7 @@
 #include "persist/preferences.h"
 #include "render/frame.h"
 #include "render/hud.h"
+#include "render/menu_navigation.h"
 #include "render/menus.h"
 #include "render/text_box.h"
 #include "shell/gl_context.h"
@@ -107,6 +108,22 @@ void handleKey(GameContext& c, GameKey key, ContentRect bounds) {
 }
 
 void handleKeyPress(GameContext& c, int32_t key, ContentRect bounds) {
+    // The screens between levels answer the arrows and Return before any binding.
+    if (hasMenuHighlight(c)) {
+        bool moved = false;
+        if (key == kKeyUp) moved = moveMenuHighlight(c, MenuMove::Up);
+        if (key == kKeyDown) moved = moveMenuHighlight(c, MenuMove::Down);
+        if (key == kKeyLeft) moved = moveMenuHighlight(c, MenuMove::Left);
+        if (key == kKeyRight) moved = moveMenuHighlight(c, MenuMove::Right);
+        if (moved) {
+            platform().requestRedraw();
+            return;
+        }
+    }
+    if ((key == kKeyReturn || key == kKeyPadEnter) && c.state != Playing && c.state != Paused) {
+        choose(c, bounds);
+        return;
+    }
     const std::optional<KeyAction> action = actionOfKey(settings.keys, key);
     if (!action.has_value()) return;
     switch (*action) {
@@ -122,6 +139,60 @@ void handleKeyPress(GameContext& c, int32_t key, ContentRect bounds) {
         case KeyAction::RollRight:
         case KeyAction::Brake: break;
     }
+}
+
+void choose(GameContext& c, ContentRect bounds) {
+    if (c.state == Playing || c.state == Paused) return;
+    if (hasMenuHighlight(c)) c.menuHighlight.shown = true;
+    const AreaPoint p = choicePoint(c, bounds);
+    handleMouseDown(c, MouseButton::Primary, false, p.x, p.y, 0, 0, bounds);
+    platform().requestRedraw();
+}
+
+void handlePadInput(GameContext& c, PadInput input, ContentRect bounds) {
+    if (hasMenuHighlight(c)) {
+        bool moved = false;
+        switch (input) {
+            case PadInput::DpadUp:
+            case PadInput::StickUp: moved = moveMenuHighlight(c, MenuMove::Up); break;
+            case PadInput::DpadDown:
+            case PadInput::StickDown: moved = moveMenuHighlight(c, MenuMove::Down); break;
+            case PadInput::DpadLeft:
+            case PadInput::StickLeft: moved = moveMenuHighlight(c, MenuMove::Left); break;
+            case PadInput::DpadRight:
+            case PadInput::StickRight: moved = moveMenuHighlight(c, MenuMove::Right); break;
+            default: break;
+        }
+        if (moved) {
+            platform().requestRedraw();
+            return;
+        }
+    }
+    // In flight the pad's buttons are the mouse's: a click at the middle of the view.
+    const CursorPoint centre = areaCentre(bounds);
+    switch (input) {
+        case PadInput::A:
+            if (c.state == Playing) {
+                handleMouseDown(c, MouseButton::Primary, false, float(centre.x), float(centre.y), 0, 0, bounds);
+            } else {
+                choose(c, bounds);
+            }
+            break;
+        case PadInput::B:
+            if (c.state == Playing) {
+                handleMouseDown(c, MouseButton::Secondary, false, float(centre.x), float(centre.y), 0, 0, bounds);
+            }
+            break;
+        case PadInput::Start: handleKey(c, GameKey::Escape, bounds); break;
+        case PadInput::Back: handleKey(c, GameKey::R, bounds); break;
+        case PadInput::DpadUp: handleKey(c, GameKey::Up, bounds); break;
+        case PadInput::DpadDown: handleKey(c, GameKey::Down, bounds); break;
+        default: break;
+    }
+}
+
+void handlePadUnplugged(GameContext& c) {
+    if (c.state == Playing) pauseGame(c);
 }
 
 void handleWheel(GameContext& c, int delta) {

@@ -1,7 +1,8 @@
 // Runs the game under the current display for a number of seconds and writes a PNG of
 // its window, menu bar included. Later arguments replay simple input at given times:
-//   screenshot SECONDS OUT.png [T:click:X,Y] [T:right:X,Y] [T:key:escape|up|down|r|m] [T:cmd:CODE]
-// X and Y are pixels of the game area; CODE is a menu command such as neww or KEYS.
+//   screenshot SECONDS OUT.png [T:click:X,Y] [T:right:X,Y] [T:key:NAME] [T:cmd:CODE]
+// X and Y are pixels of the game area; NAME is escape, up, down, left, right, return, r or
+// m; CODE is a menu command such as neww or KEYS.
 // Example: tools/with-display build/x/screenshot 3 out.png 0.5:cmd:neww 1:click:450,350
 #include <SDL.h>
 #include <SDL_image.h>
@@ -59,6 +60,9 @@ bool pushKey(App& app, const std::string& name) {
     if (name == "down") code = SDL_SCANCODE_DOWN;
     if (name == "r") code = SDL_SCANCODE_R;
     if (name == "m") code = SDL_SCANCODE_M;
+    if (name == "left") code = SDL_SCANCODE_LEFT;
+    if (name == "right") code = SDL_SCANCODE_RIGHT;
+    if (name == "return") code = SDL_SCANCODE_RETURN;
     if (code == SDL_SCANCODE_UNKNOWN) return false;
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

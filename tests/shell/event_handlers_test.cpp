@@ -190,6 +190,104 @@ TEST_F(EventHandlersTest, ButtonsFireOrDropAMine) {
     }
 }
 
+// A pad's buttons in flight are the mouse's buttons and the keys.
+TEST_F(EventHandlersTest, APadFiresDropsMinesPausesAndWorksTheRadarInFlight) {
+    YourShip* ship = fly();
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_DOUBLE_EQ(ship->currentEnergy(), 90);
+    handlePadInput(context, PadInput::B, bounds);
+    EXPECT_EQ(ship->minesLeft(), 9);
+    EXPECT_DOUBLE_EQ(ship->currentEnergy(), 90);
+    handlePadInput(context, PadInput::Back, bounds);
+    EXPECT_EQ(ship->radarView(), RadarSide);
+    handlePadInput(context, PadInput::DpadUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
+    handlePadInput(context, PadInput::DpadDown, bounds);
+    handlePadInput(context, PadInput::DpadDown, bounds);
+    EXPECT_EQ(context.radarRange, 64);
+    // The stick and the D-pad's sideways ways do nothing in flight.
+    for (PadInput input : {PadInput::StickUp, PadInput::StickDown, PadInput::StickLeft, PadInput::StickRight,
+                           PadInput::DpadLeft, PadInput::DpadRight}) {
+        handlePadInput(context, input, bounds);
+    }
+    EXPECT_EQ(context.radarRange, 64);
+    EXPECT_EQ(context.state, Playing);
+
+    handlePadInput(context, PadInput::Start, bounds);
+    EXPECT_EQ(context.state, Paused);
+    EXPECT_EQ(pauseBoxes(), 1);
+    // Paused, A and B do nothing, as a click does nothing.
+    handlePadInput(context, PadInput::A, bounds);
+    handlePadInput(context, PadInput::B, bounds);
+    EXPECT_DOUBLE_EQ(ship->currentEnergy(), 90);
+    EXPECT_EQ(ship->minesLeft(), 9);
+    EXPECT_EQ(context.state, Paused);
+    handlePadInput(context, PadInput::Start, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_TRUE(fake.cursorHidden);
+}
+
+TEST_F(EventHandlersTest, APadUnpluggedInFlightPausesTheGame) {
+    fly();
+    handlePadUnplugged(context);
+    EXPECT_EQ(context.state, Paused);
+    EXPECT_EQ(pauseBoxes(), 1);
+    // Unplugged again while paused, or on any other screen, nothing changes.
+    handlePadUnplugged(context);
+    EXPECT_EQ(context.state, Paused);
+    EXPECT_EQ(pauseBoxes(), 1);
+    for (int state : {Menu, ShowingScreen, AwaitingClick, EnteringName}) {
+        context.state = state;
+        handlePadUnplugged(context);
+        EXPECT_EQ(context.state, state);
+    }
+}
+
+TEST_F(EventHandlersTest, APadOrReturnMovesOnFromAScreenThatWaitsForAClick) {
+    context.state = ShowingScreen;
+    context.score = 0;
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_EQ(context.state, Menu);
+    EXPECT_FALSE(context.menuHighlight.shown);
+    // On the menu the D-pad and the stick move the highlight; the radar stays as it was.
+    handlePadInput(context, PadInput::DpadDown, bounds);
+    EXPECT_EQ(context.menuHighlight.band, 1);
+    EXPECT_TRUE(context.menuHighlight.shown);
+    handlePadInput(context, PadInput::StickDown, bounds);
+    handlePadInput(context, PadInput::StickUp, bounds);
+    handlePadInput(context, PadInput::DpadUp, bounds);
+    EXPECT_EQ(context.menuHighlight.band, 0);
+    EXPECT_EQ(context.radarRange, 128);
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_EQ(context.state, AwaitingClick);
+    // The opening page, then the first level's page, then flight.
+    handleKeyPress(context, kKeyReturn, bounds);
+    EXPECT_EQ(context.state, AwaitingClick);
+    EXPECT_EQ(context.level, 1);
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_EQ(context.state, Playing);
+    ASSERT_NE(context.ship, nullptr);
+    // In flight Return and the arrows do only what they are bound to.
+    handleKeyPress(context, kKeyReturn, bounds);
+    handleKeyPress(context, kKeyLeft, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_DOUBLE_EQ(context.ship->currentEnergy(), 100);
+}
+
+TEST_F(EventHandlersTest, OnTheMenuTheArrowsMoveTheHighlightWhateverTheyAreBoundTo) {
+    ASSERT_EQ(context.state, Menu);
+    handleKeyPress(context, kKeyDown, bounds);
+    handleKeyPress(context, kKeyDown, bounds);
+    handleKeyPress(context, kKeyUp, bounds);
+    EXPECT_EQ(context.menuHighlight.band, 1);
+    EXPECT_EQ(context.radarRange, 128);
+    // A radar key bound elsewhere still works on the menu, as the arrows always did.
+    const int32_t kKeyPageUp = 75;
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::RadarWider, kKeyPageUp).refusal, BindingRefusal::None);
+    handleKeyPress(context, kKeyPageUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
+}
+
 TEST_F(EventHandlersTest, AClickInPlayAlsoSteersByItsOwnMotion) {
     struct Click {
         MouseButton button;
