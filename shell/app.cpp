@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/controls.h"
 #include "core/files.h"
 #include "level/level_set.h"
 #include "persist/preferences.h"
@@ -47,6 +48,8 @@ App::~App() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (audioStarted) stopAudio();
     platform_.setNoteAllocatorSource(nullptr);
+    platform_.setGamepads(nullptr);
+    gamepads_.stop();
     if (sdlStarted) SDL_Quit();
 }
 
@@ -69,6 +72,8 @@ int App::start() {
         return kExitCannotStart;
     }
     sdlStarted = true;
+    // Without pads the game is played with the mouse and keys.
+    if (gamepads_.start(folder)) platform_.setGamepads(&gamepads_);
 
     menuBar = std::make_unique<MenuBar>();
     menuBar->setContents(&menuState, description.window("Keys"));
@@ -179,6 +184,8 @@ void App::tick() {
     nextTick += kTickMicroseconds;
     // A late loop catches up with one tick, not a burst of them.
     if (nextTick <= now) nextTick = now + kTickMicroseconds;
+    // A stick's turn over the time since the last tick waits for this tick, as the mouse's does.
+    steerByStick(*game_, gamepads_.sticks(), now);
     frameStep(*game_);
 }
 
@@ -281,6 +288,12 @@ void App::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             handleMouseEvent(event);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION:
+            handlePadEvent(event);
+            break;
         default:
             break;
     }
@@ -288,7 +301,8 @@ void App::handleEvent(const SDL_Event& event) {
     // asks for one so the menus answer.
     const bool input = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
                        event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL || event.type == SDL_KEYDOWN ||
-                       event.type == SDL_KEYUP;
+                       event.type == SDL_KEYUP || event.type == SDL_CONTROLLERBUTTONDOWN ||
+                       event.type == SDL_CONTROLLERAXISMOTION;
     if (input && !gameWillDrawItself()) platform_.requestRedraw();
 }
 
@@ -340,6 +354,13 @@ void App::handleKeyDown(const SDL_KeyboardEvent& event) {
     // Held keys act once; the flight keys are polled by the ship instead.
     if (game_ == nullptr || event.repeat != 0) return;
     handleKeyPress(*game_, int32_t(event.keysym.scancode), gameArea());
+}
+
+void App::handlePadEvent(const SDL_Event& event) {
+    const PadEvent answer = gamepads_.handleEvent(event);
+    if (game_ == nullptr) return;
+    if (answer.unplugged) handlePadUnplugged(*game_);
+    for (PadInput input : answer.inputs) handlePadInput(*game_, input, gameArea());
 }
 
 void App::handleMouseEvent(const SDL_Event& event) {

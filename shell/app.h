@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/game_context.h"
+#include "shell/gamepad.h"
 #include "shell/interface_description.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_state.h"
@@ -36,6 +37,7 @@ public:
     GameContext* game() { return game_.get(); }
     SDL_Window* window() const { return window_; }
     SdlPlatform& sdlPlatform() { return platform_; }
+    Gamepads& gamepads() { return gamepads_; }
     // Sends a menu command as if it had been chosen.
     void sendCommand(uint32_t command) { pendingCommands.push_back(command); }
     // Draws a frame with the menu bar and returns the whole window's picture (top row
@@ -52,6 +54,7 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_KeyboardEvent& event);
     void handleMouseEvent(const SDL_Event& event);
+    void handlePadEvent(const SDL_Event& event);
     void runCommands();
     void tick();
     void redraw();
@@ -59,6 +62,7 @@ private:
     bool gameWillDrawItself() const;
 
     SdlPlatform platform_;
+    Gamepads gamepads_;
     InterfaceDescription description;
     MenuBarState menuState;
     std::unique_ptr<MenuBar> menuBar;

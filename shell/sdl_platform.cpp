@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/settings.h"
+#include "shell/gamepad.h"
 
 // The game's key numbers are SDL's scancodes.
 static_assert(kKeyA == SDL_SCANCODE_A && kKeyD == SDL_SCANCODE_D && kKeyM == SDL_SCANCODE_M &&
@@ -46,7 +47,11 @@ uint64_t SdlPlatform::nowMicroseconds() {
 bool SdlPlatform::isKeyDown(Key key) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    return isKeyHeld(state, count, key, settings.keys);
+    return isKeyHeld(state, count, key, settings.keys) || (gamepads_ != nullptr && gamepads_->holds(key));
+}
+
+void SdlPlatform::rumble(int strengthLow, int strengthHigh, int milliseconds) {
+    if (gamepads_ != nullptr) gamepads_->rumble(strengthLow, strengthHigh, milliseconds);
 }
 
 void SdlPlatform::hideCursor() {

@@ -15,6 +15,8 @@
 // the player bound to its action, or either Shift or Control.
 bool isKeyHeld(const Uint8* state, int count, Key key, const KeyBindings& bindings);
 
+class Gamepads;
+
 class SdlPlatform : public Platform {
 public:
     // Installs itself as the program's platform for its lifetime.
@@ -24,6 +26,7 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     uint64_t nowMicroseconds() override;
+    // The bound key, or a pad's trigger or X for the keys they stand for.
     bool isKeyDown(Key key) override;
 
     void hideCursor() override;
@@ -52,6 +55,10 @@ public:
     NoteAllocator* openNoteAllocator() override { return noteSource != nullptr ? noteSource() : nullptr; }
     void closeNoteAllocator(NoteAllocator*) override {}
     void setNoteAllocatorSource(NoteAllocator* (*source)()) { noteSource = source; }
+
+    void rumble(int strengthLow, int strengthHigh, int milliseconds) override;
+    // The player's pads; none until the game has started them.
+    void setGamepads(Gamepads* pads) { gamepads_ = pads; }
 
     // The window; the game area starts gameAreaTop pixels below its top, under the menu bar.
     void attachWindow(SDL_Window* window, int gameAreaTop);
@@ -82,6 +89,7 @@ private:
     MenuBarState* menuBar_ = nullptr;
     std::function<void()> beforeSwap;
     NoteAllocator* (*noteSource)() = nullptr;
+    Gamepads* gamepads_ = nullptr;
     bool quitRequested_ = false;
     bool redrawRequested = false;
     int swaps = 0;
