@@ -77,6 +77,8 @@ int App::start() {
 
     menuBar = std::make_unique<MenuBar>();
     menuBar->setContents(&menuState, description.window("Keys"));
+    settingsWindow_.setDescription(description.window("Preferences"));
+    menuBar->setSettingsWindow(&settingsWindow_, &gamepads_);
     platform_.setBeforeSwap([this] { beforeSwap(); });
     return createGameWindow() ? 0 : kExitCannotStart;
 }
@@ -247,6 +249,10 @@ void App::runCommands() {
                     menuBar->openKeysWindow();
                     platform_.requestRedraw();
                     break;
+                case ShellAction::OpenPreferences:
+                    settingsWindow_.open();
+                    platform_.requestRedraw();
+                    break;
                 case ShellAction::OpenManual:
                     openManual(programFolder());
                     break;
@@ -280,6 +286,11 @@ void App::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
+            // A key pressed for a binding is the settings window's alone.
+            if (settingsWindow_.isWaitingForKey()) {
+                if (event.key.repeat == 0) settingsWindow_.takeKey(int32_t(event.key.keysym.scancode));
+                break;
+            }
             handleKeyDown(event.key);
             break;
         case SDL_MOUSEMOTION:

@@ -15,6 +15,7 @@
 #include "shell/menu_bar.h"
 #include "shell/menu_state.h"
 #include "shell/sdl_platform.h"
+#include "shell/settings_window.h"
 
 class App {
 public:
@@ -38,6 +39,9 @@ public:
     SDL_Window* window() const { return window_; }
     SdlPlatform& sdlPlatform() { return platform_; }
     Gamepads& gamepads() { return gamepads_; }
+    SettingsWindow& settingsWindow() { return settingsWindow_; }
+    // The menu bar's items as the game has set them: enabled, checked.
+    const MenuBarState& menuBarState() const { return menuState; }
     // Sends a menu command as if it had been chosen.
     void sendCommand(uint32_t command) { pendingCommands.push_back(command); }
     // Draws a frame with the menu bar and returns the whole window's picture (top row
@@ -65,6 +69,7 @@ private:
     Gamepads gamepads_;
     InterfaceDescription description;
     MenuBarState menuState;
+    SettingsWindow settingsWindow_;
     std::unique_ptr<MenuBar> menuBar;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<GameContext> game_;

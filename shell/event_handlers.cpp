@@ -239,6 +239,11 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
         writePreferences(c);
         return ShellAction::None;
     }
+    if (command == kCommandResetSettings) {
+        resetSettings(c);
+        return ShellAction::None;
+    }
+    if (command == kCommandPreferences) return ShellAction::OpenPreferences;
     if (command == kCommandCloseWindow) return ShellAction::CloseWindow;
     if (command == kCommandKeys) return ShellAction::OpenKeys;
     if (command == kCommandHelp) return ShellAction::OpenManual;
@@ -267,6 +272,22 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
         if (c->running == 0 && c->frameTimer) removeFrameTimer(*c);
     }
     return ShellAction::None;
+}
+
+void resetSettings(GameContext* c) {
+    const Settings defaults;
+    for (const SettingCommand& s : kSettingCommands) {
+        settings.*s.value = defaults.*s.value;
+        platform().setMenuItemChecked(kSettingsMenu, s.item, settings.*s.value != 0);
+    }
+    settings.musicVolume = defaults.musicVolume;
+    settings.effectsVolume = defaults.effectsVolume;
+    settings.mouseSensitivity = defaults.mouseSensitivity;
+    settings.stickDeadZone = defaults.stickDeadZone;
+    settings.stickTurnRate = defaults.stickTurnRate;
+    settings.keys = defaults.keys;
+    writePreferences(c);
+    writeControlPreferences();
 }
 
 void updateCommandStatus(const GameContext* c) {

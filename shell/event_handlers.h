@@ -12,6 +12,9 @@
 constexpr uint32_t kCommandQuit = fourCharCode("quit");
 // The Help menu's item: the manual in the player's browser.
 constexpr uint32_t kCommandHelp = fourCharCode("help");
+// The settings menu's window of every setting, and that window's way back to the defaults.
+constexpr uint32_t kCommandPreferences = fourCharCode("pref");
+constexpr uint32_t kCommandResetSettings = fourCharCode("rset");
 
 // The keys the shell reacts to (the flight keys are polled by the ship itself).
 enum class GameKey { Escape, Up, Down, R, M };
@@ -24,7 +27,7 @@ enum class PadInput { A, B, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight, 
 enum class MouseButton { Primary, Secondary, Other };
 
 // What a command leaves for the shell to do with its windows.
-enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, Quit };
+enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, OpenPreferences, Quit };
 
 void pauseGame(GameContext& context);
 void resumeGame(GameContext& context, ContentRect bounds);
@@ -55,6 +58,11 @@ void handleMouseMotion(GameContext& context, float dx, float dy, ContentRect bou
 
 // context is null while there is no game window.
 ShellAction handleCommand(GameContext* context, uint32_t command, ContentRect bounds);
+// Puts every setting of the settings window back to its default (the four of the settings
+// menu with their check marks, the volumes, the mouse's and stick's response and every
+// key) and keeps them so.
+void resetSettings(GameContext* context);
+
 // Brings the items the shell owns up to date: close window, info and the frame tick.
 void updateCommandStatus(const GameContext* context);
 

@@ -6,6 +6,9 @@
 #include <imgui_impl_opengl2.h>
 #include <imgui_impl_sdl.h>
 
+#include "core/settings.h"
+#include "shell/settings_window.h"
+
 namespace {
 
 // The controls window opens a little below the bar, near the left edge.
@@ -118,10 +121,15 @@ void MenuBar::draw() {
         ImGui::SetNextWindowPos(ImVec2(kKeysWindowMargin, float(height_) + kKeysWindowMargin), ImGuiCond_Appearing);
         ImGui::SetNextWindowSize(ImVec2(float(keys->width), float(keys->height)), ImGuiCond_Appearing);
         if (ImGui::Begin(keys->title.c_str(), &keysOpen, ImGuiWindowFlags_NoCollapse)) {
-            for (const std::string& line : keys->text) ImGui::TextUnformatted(line.c_str());
+            // The lines name the keys the player has bound where they say {Action}.
+            for (const std::string& line : keys->text) {
+                ImGui::TextUnformatted(withKeyNames(line, settings.keys, keyName).c_str());
+            }
         }
         ImGui::End();
     }
+
+    if (settingsWindow != nullptr) settingsWindow->draw(commands, gamepads, float(height_));
 
     popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
     ImGui::Render();

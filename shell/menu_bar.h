@@ -11,6 +11,9 @@
 #include "shell/interface_description.h"
 #include "shell/menu_state.h"
 
+class Gamepads;
+class SettingsWindow;
+
 class MenuBar {
 public:
     // Makes the ImGui context; the bar's height is known from then on.
@@ -28,6 +31,11 @@ public:
     bool isStarted() const { return started; }
 
     void setContents(const MenuBarState* state, const WindowDescription* keysWindow);
+    // The settings window, drawn with the bar; its switches send their menu commands.
+    void setSettingsWindow(SettingsWindow* window, const Gamepads* pads) {
+        settingsWindow = window;
+        gamepads = pads;
+    }
     void openKeysWindow() { keysOpen = true; }
 
     // Every event goes through here first. While mouseBlocked the bar and windows see no mouse.
@@ -53,5 +61,7 @@ private:
     int framesOwed = 0;
     const MenuBarState* state = nullptr;
     const WindowDescription* keys = nullptr;
+    SettingsWindow* settingsWindow = nullptr;
+    const Gamepads* gamepads = nullptr;
     std::vector<uint32_t> commands;
 };
