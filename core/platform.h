@@ -74,6 +74,11 @@ public:
     // Monotonic clock in microseconds.
     virtual uint64_t nowMicroseconds() = 0;
     virtual bool isKeyDown(Key key) = 0;
+    // The keyboard's name for a key by its number (core/bindings.h); empty when unknown.
+    virtual std::string keyName(int32_t key) {
+        (void)key;
+        return {};
+    }
 
     // Cursor; coordinates are those the click handlers receive (the game drawing area's).
     virtual void hideCursor() = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/game_context.h"
 #include "core/platform.h"
@@ -29,6 +30,9 @@ enum class MouseButton { Primary, Secondary, Other };
 // What a command leaves for the shell to do with its windows.
 enum class ShellAction { None, CloseWindow, OpenKeys, OpenManual, OpenPreferences, Quit };
 
+// The pause notice's text, lines of 24: the game paused, and the key that resumes it by
+// the name given ("Escape" unless the player chose another).
+std::string pauseNotice(const std::string& keyName);
 void pauseGame(GameContext& context);
 void resumeGame(GameContext& context, ContentRect bounds);
 

@@ -50,6 +50,11 @@ bool SdlPlatform::isKeyDown(Key key) {
     return isKeyHeld(state, count, key, settings.keys) || (gamepads_ != nullptr && gamepads_->holds(key));
 }
 
+std::string SdlPlatform::keyName(int32_t key) {
+    const char* name = key > 0 && key < SDL_NUM_SCANCODES ? SDL_GetScancodeName(SDL_Scancode(key)) : "";
+    return name != nullptr ? name : "";
+}
+
 void SdlPlatform::rumble(int strengthLow, int strengthHigh, int milliseconds) {
     if (gamepads_ != nullptr) gamepads_->rumble(strengthLow, strengthHigh, milliseconds);
 }

@@ -28,6 +28,7 @@ public:
     uint64_t nowMicroseconds() override;
     // The bound key, or a pad's trigger or X for the keys they stand for.
     bool isKeyDown(Key key) override;
+    std::string keyName(int32_t key) override;
 
     void hideCursor() override;
     void showCursor() override;

@@ -79,6 +79,41 @@ TEST_F(EventHandlersTest, EscapePausesAndResumesAndThePauseBoxGoesAtTheNextUpdat
     EXPECT_EQ(pauseBoxes(), 0);
 }
 
+TEST(PauseNotice, NamesTheKeyThatResumes) {
+    struct NoticeCase {
+        const char* key;
+        const char* notice;
+    };
+    // Line by line: the heading, then the key's line (or two) in the middle of 24 cells.
+    const NoticeCase kCases[] = {
+        {"Escape", "        GAME PAUSED     "
+                   "PRESS ESCAPE TO CONTINUE"},
+        {"P", "        GAME PAUSED     "
+              "  PRESS P TO CONTINUE"},
+        {"Backspace", "        GAME PAUSED     "
+                      "    PRESS BACKSPACE     "
+                      "      TO CONTINUE"},
+        {"Keypad Enter", "        GAME PAUSED     "
+                         "   PRESS KEYPAD ENTER   "
+                         "      TO CONTINUE"},
+        {"", "        GAME PAUSED     "
+             "  PRESS THE PAUSE KEY   "
+             "      TO CONTINUE"},
+        {"A name far longer than a line", "        GAME PAUSED     "
+                                          "PRESS A NAME FAR LONGER "
+                                          "      TO CONTINUE"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(pauseNotice(c.key), c.notice) << c.key;
+}
+
+TEST_F(EventHandlersTest, ThePauseNoticeNamesTheKeyThePlayerChoseForPause) {
+    fly();
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::Pause, 19).refusal, BindingRefusal::None);
+    handleKeyPress(context, 19, bounds);
+    ASSERT_NE(context.pauseBox, nullptr);
+    EXPECT_EQ(context.pauseBox->text(), "        GAME PAUSED       PRESS P TO CONTINUE");
+}
+
 TEST_F(EventHandlersTest, EscapeDoesNothingOutsidePlayAndPause) {
     for (int state : {Menu, ShowingScreen, AwaitingClick, EnteringName}) {
         context.state = state;

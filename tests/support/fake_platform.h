@@ -43,6 +43,7 @@ public:
 
     uint64_t nowMicroseconds() override { return now; }
     bool isKeyDown(Key key) override { return keys.count(key) != 0; }
+    std::string keyName(int32_t key) override { return key == 19 ? "P" : ""; }
     void hideCursor() override { cursorHidden = true; }
     void showCursor() override { cursorHidden = false; }
     bool moveCursor(int x, int y) override {
