@@ -55,9 +55,13 @@ void drawSwitch(const Switch& s, std::vector<uint32_t>& commands, std::map<std::
 bool drawSlider(const char* title, int32_t& value, SettingRange range, const char* format,
                 std::map<std::string, SettingsWindow::Place>& places) {
     int v = value;
+    const float width = ImGui::CalcItemWidth();
     ImGui::SliderInt(title, &v, range.lowest, range.highest, format, ImGuiSliderFlags_AlwaysClamp);
     value = std::clamp(v, range.lowest, range.highest);
-    places[title] = lastItemPlace();
+    // The slider's place is its bar, without the title beside it.
+    SettingsWindow::Place bar = lastItemPlace();
+    bar.right = bar.left + width;
+    places[title] = bar;
     return ImGui::IsItemDeactivatedAfterEdit();
 }
 

@@ -202,4 +202,31 @@ TEST_F(SettingsWindowGl, AKeyIsBoundByClickingItsButtonAndPressingIt) {
     EXPECT_EQ(readPreference("KeyPause"), kKeyEscape);
 }
 
+// What the window changed is there again when the game starts the next time.
+TEST_F(SettingsWindowGl, EverySettingChangedInTheWindowSurvivesARestart) {
+    click("Invert Steering");
+    click("Pause");
+    pressKey(SDL_SCANCODE_P);
+    const SettingsWindow::Place volume = place("Effects volume");
+    clickAt(volume.left + 2.0f, volume.y());
+    const SettingsWindow::Place zone = place("Stick dead zone");
+    clickAt(zone.right - 2.0f, zone.y());
+    const Settings chosen = settings;
+    ASSERT_EQ(chosen.invert, 1);
+    ASSERT_EQ(chosen.keys.key(KeyAction::Pause), SDL_SCANCODE_P);
+    ASSERT_LE(chosen.effectsVolume, 2);
+    ASSERT_GE(chosen.stickDeadZone, 45);
+
+    app.reset();
+    settings = Settings{};
+    app = std::make_unique<App>();
+    ASSERT_EQ(app->start(), 0);
+    EXPECT_EQ(settings.invert, 1);
+    EXPECT_TRUE(menuChecked(4));
+    EXPECT_EQ(settings.keys, chosen.keys);
+    EXPECT_EQ(settings.effectsVolume, chosen.effectsVolume);
+    EXPECT_EQ(settings.stickDeadZone, chosen.stickDeadZone);
+    EXPECT_EQ(settings.musicVolume, 100);
+}
+
 }  // namespace
