@@ -291,6 +291,8 @@ void App::handleEvent(const SDL_Event& event) {
                 if (event.key.repeat == 0) settingsWindow_.takeKey(int32_t(event.key.keysym.scancode));
                 break;
             }
+            // Nor are the keys of a value typed into the window.
+            if (menuBar != nullptr && menuBar->wantsText()) break;
             handleKeyDown(event.key);
             break;
         case SDL_MOUSEMOTION:

@@ -89,6 +89,8 @@ bool MenuBar::wantsMouse() const {
     return ImGui::GetIO().WantCaptureMouse || popupOpen;
 }
 
+bool MenuBar::wantsText() const { return started && ImGui::GetIO().WantTextInput; }
+
 void MenuBar::draw() {
     if (!started) return;
     if (framesOwed > 0) --framesOwed;

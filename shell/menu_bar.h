@@ -43,6 +43,8 @@ public:
     void setMouseBlocked(bool blocked);
     // Whether a mouse event at this moment is the bar's or a window's, not the game's.
     bool wantsMouse() const;
+    // Whether keys typed now are text for a window (a value typed into a slider).
+    bool wantsText() const;
 
     // Draws the bar and windows into the current frame.
     void draw();

@@ -76,10 +76,17 @@ protected:
         app->step(0);
     }
 
-    // Runs the main loop for this long of the game's own clock (its ticks' readings).
+    // Runs the main loop for this long of the game's own clock (its ticks' readings);
+    // longestTick is then the longest time between two of its ticks, in seconds.
     double run(double seconds) {
         const uint64_t start = game().lastTick;
-        while (game().lastTick - start < uint64_t(seconds * 1e6)) app->step(5);
+        uint64_t last = start;
+        longestTick = 0.0;
+        while (game().lastTick - start < uint64_t(seconds * 1e6)) {
+            app->step(5);
+            longestTick = std::max(longestTick, double(game().lastTick - last) / 1e6);
+            last = game().lastTick;
+        }
         return double(game().lastTick - start) / 1e6;
     }
 
@@ -97,6 +104,7 @@ protected:
     ScopedEnv noAudio{"SDL_AUDIODRIVER", "none"};
     std::unique_ptr<App> app;
     VirtualPad pad;
+    double longestTick = 0.0;
 };
 
 TEST_F(PadAppGl, TheStickHeldFullOverForASecondTurnsTheShipNinetyDegrees) {
@@ -109,9 +117,9 @@ TEST_F(PadAppGl, TheStickHeldFullOverForASecondTurnsTheShipNinetyDegrees) {
     // The loop stops at the first tick a second after the stick went over, so the time
     // is a second and at most a tick more; the turn is 90 degrees a second of it.
     EXPECT_GE(seconds, 1.0);
-    EXPECT_LT(seconds, 1.1);
+    EXPECT_LE(seconds - 1.0, longestTick + 1e-6);
     EXPECT_NEAR(turned, 90.0 * seconds, 0.5);
-    EXPECT_NEAR(turned, 90.0, 90.0 / 30.0 + 0.5);
+    EXPECT_NEAR(turned, 90.0, 90.0 * longestTick + 0.5);
 
     // Back in the middle it turns no more.
     run(0.2);

@@ -90,6 +90,16 @@ protected:
         frames(2);
     }
 
+    void releaseKey(SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(app->window());
+        e.key.state = SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        frames(2);
+    }
+
     bool menuChecked(int item) { return app->menuBarState().item(kSettingsMenu, item)->checked; }
 
     // Pixels of the check mark's blue in a checkbox's square.
@@ -200,6 +210,26 @@ TEST_F(SettingsWindowGl, AKeyIsBoundByClickingItsButtonAndPressingIt) {
     click("Reset to defaults");
     EXPECT_EQ(settings.keys, KeyBindings{});
     EXPECT_EQ(readPreference("KeyPause"), kKeyEscape);
+}
+
+// A value typed into a slider (Control and a click make it a text field) is the window's:
+// its keys do nothing in the game.
+TEST_F(SettingsWindowGl, KeysTypedIntoTheWindowAreNotTheGames) {
+    SDL_SetModState(KMOD_LCTRL);
+    pressKey(SDL_SCANCODE_LCTRL);
+    click("Sensitivity");
+    SDL_SetModState(KMOD_NONE);
+    releaseKey(SDL_SCANCODE_LCTRL);
+    pressKey(SDL_SCANCODE_M);
+    pressKey(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(app->game()->multisampleMode, 0);
+    EXPECT_FALSE(app->game()->menuHighlight.shown);
+    // Return ends the typing, and the keys are the game's again.
+    pressKey(SDL_SCANCODE_RETURN);
+    releaseKey(SDL_SCANCODE_RETURN);
+    pressKey(SDL_SCANCODE_DOWN);
+    EXPECT_TRUE(app->game()->menuHighlight.shown);
+    EXPECT_EQ(app->game()->state, Menu);
 }
 
 // What the window changed is there again when the game starts the next time.
