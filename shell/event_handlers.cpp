@@ -38,6 +38,11 @@ const SettingCommand kSettingCommands[] = {
     {kCommandInvert, &Settings::invert, 4},
 };
 
+// The menu's check mark of a setting, as the setting stands.
+void showSettingCheck(const SettingCommand& s) {
+    platform().setMenuItemChecked(kSettingsMenu, s.item, settings.*s.value != 0);
+}
+
 void steerIfFlying(GameContext& c, float dx, float dy, ContentRect bounds) {
     if (c.state == Playing || c.state == AwaitingClick) steer(c, dx, dy, bounds);
 }
@@ -263,7 +268,7 @@ ShellAction handleCommand(GameContext* c, uint32_t command, ContentRect bounds) 
         if (command != s.command) continue;
         int32_t& value = settings.*s.value;
         value = 1 - value;
-        platform().setMenuItemChecked(kSettingsMenu, s.item, value != 0);
+        showSettingCheck(s);
         writePreferences(c);
         return ShellAction::None;
     }
@@ -306,7 +311,7 @@ void resetSettings(GameContext* c) {
     const Settings defaults;
     for (const SettingCommand& s : kSettingCommands) {
         settings.*s.value = defaults.*s.value;
-        platform().setMenuItemChecked(kSettingsMenu, s.item, settings.*s.value != 0);
+        showSettingCheck(s);
     }
     settings.musicVolume = defaults.musicVolume;
     settings.effectsVolume = defaults.effectsVolume;

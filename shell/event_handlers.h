@@ -62,9 +62,9 @@ void handleMouseMotion(GameContext& context, float dx, float dy, ContentRect bou
 
 // context is null while there is no game window.
 ShellAction handleCommand(GameContext* context, uint32_t command, ContentRect bounds);
-// Puts every setting of the settings window back to its default (the four of the settings
-// menu with their check marks, the volumes, the mouse's and stick's response and every
-// key) and keeps them so.
+// Puts every setting of the settings window back to its default (the switches of the
+// settings menu with their check marks, the volumes, the mouse's and stick's response and
+// every key) and keeps them so.
 void resetSettings(GameContext* context);
 
 // Brings the items the shell owns up to date: close window, info and the frame tick.

@@ -12,11 +12,13 @@
 
 namespace {
 
+// Sizes are those of ImGui's own font, 13 pixels high; a larger font makes all larger.
+constexpr float kUnitFontPixels = 13.0f;
 // Opens beside the controls window, a little below the bar.
 constexpr float kWindowLeft = 450.0f;
 constexpr float kWindowMargin = 24.0f;
 constexpr int kDefaultWidth = 440;
-constexpr int kDefaultHeight = 600;
+constexpr int kDefaultHeight = 660;
 constexpr char kDefaultTitle[] = "Zarvik Preferences";
 // Where the key buttons start, right of the actions' names.
 constexpr float kKeyColumn = 190.0f;
@@ -103,8 +105,9 @@ void SettingsWindow::draw(std::vector<uint32_t>& commands, const Gamepads* pads,
     const int width = description_ != nullptr ? description_->width : kDefaultWidth;
     const int height = description_ != nullptr ? description_->height : kDefaultHeight;
     const char* title = description_ != nullptr ? description_->title.c_str() : kDefaultTitle;
-    ImGui::SetNextWindowPos(ImVec2(kWindowLeft, menuBarHeight + kWindowMargin), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(float(width), float(height)), ImGuiCond_Appearing);
+    const float scale = ImGui::GetFontSize() / kUnitFontPixels;
+    ImGui::SetNextWindowPos(ImVec2(kWindowLeft * scale, menuBarHeight + kWindowMargin * scale), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(float(width) * scale, float(height) * scale), ImGuiCond_Appearing);
     bool keepOpen = true;
     if (ImGui::Begin(title, &keepOpen, ImGuiWindowFlags_NoCollapse)) {
         bool changed = false;
@@ -141,10 +144,10 @@ void SettingsWindow::draw(std::vector<uint32_t>& commands, const Gamepads* pads,
         for (const KeyActionDescription& d : kKeyActionDescriptions) {
             ImGui::PushID(d.name);
             ImGui::TextUnformatted(d.title);
-            ImGui::SameLine(kKeyColumn);
+            ImGui::SameLine(kKeyColumn * scale);
             const bool mine = waiting.has_value() && *waiting == d.action;
             const std::string label = mine ? std::string("press a key...") : keyName(settings.keys.key(d.action));
-            if (ImGui::Button(label.c_str(), ImVec2(kKeyButtonWidth, 0.0f))) {
+            if (ImGui::Button(label.c_str(), ImVec2(kKeyButtonWidth * scale, 0.0f))) {
                 // A second click on the waiting button leaves the key as it was.
                 if (mine) {
                     waiting.reset();

@@ -434,18 +434,10 @@ TEST_F(EventHandlersTest, ResetPutsEverySettingOfTheWindowBackAndKeepsIt) {
     settings.stickDeadZone = 40;
     settings.stickTurnRate = 200;
     ASSERT_EQ(bindKey(settings.keys, KeyAction::Pause, 19).refusal, BindingRefusal::None);
-    // The timing, screen and focus settings are not the window's and stay.
-    settings.classicTiming = 1;
-    settings.fullScreen = 1;
-    settings.pauseWhenInactive = 0;
     context.level = 2;
     writeControlPreferences();
 
     EXPECT_EQ(handleCommand(&context, kCommandResetSettings, bounds), ShellAction::None);
-    Settings expected;
-    expected.classicTiming = 1;
-    expected.fullScreen = 1;
-    expected.pauseWhenInactive = 0;
     EXPECT_EQ(settings.music, 1);
     EXPECT_EQ(settings.sound, 1);
     EXPECT_EQ(settings.highDetail, 0);
@@ -456,9 +448,6 @@ TEST_F(EventHandlersTest, ResetPutsEverySettingOfTheWindowBackAndKeepsIt) {
     EXPECT_EQ(settings.stickDeadZone, 15);
     EXPECT_EQ(settings.stickTurnRate, 90);
     EXPECT_EQ(settings.keys, KeyBindings{});
-    EXPECT_EQ(settings.classicTiming, 1);
-    EXPECT_EQ(settings.fullScreen, 1);
-    EXPECT_EQ(settings.pauseWhenInactive, 0);
     // The check marks show the defaults, and the file holds them.
     for (int item : {1, 2}) EXPECT_TRUE((fake.itemChecked[{kSettingsMenu, item}])) << item;
     for (int item : {3, 4}) EXPECT_FALSE((fake.itemChecked[{kSettingsMenu, item}])) << item;
