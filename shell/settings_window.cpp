@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "core/controls.h"
 #include "core/settings.h"
 #include "persist/preferences.h"
 #include "shell/event_handlers.h"
@@ -24,8 +25,6 @@ constexpr char kDefaultTitle[] = "Zarvik Preferences";
 constexpr float kKeyColumn = 190.0f;
 constexpr float kKeyButtonWidth = 150.0f;
 constexpr float kPercentPerUnit = 100.0f;
-// Degrees a pixel turns at 100 %.
-constexpr float kClassicDegreesPerPixel = 1.0f / 6.0f;
 
 // The four switches of the settings menu, in its order, by the commands that switch them.
 struct Switch {
@@ -124,7 +123,7 @@ void SettingsWindow::draw(std::vector<uint32_t>& commands, const Gamepads* pads,
         ImGui::Separator();
         ImGui::TextUnformatted("Mouse");
         changed |= drawSlider("Sensitivity", settings.mouseSensitivity, kMouseSensitivityRange, "%d %%", places);
-        ImGui::Text("  %.3f degrees for every pixel", double(kClassicDegreesPerPixel * float(settings.mouseSensitivity) /
+        ImGui::Text("  %.3f degrees for every pixel", double(float(settings.mouseSensitivity) / kPixelsPerDegree /
                                                               kPercentPerUnit));
         drawSwitch(kSwitches[3], commands, places);
 

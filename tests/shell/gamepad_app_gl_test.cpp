@@ -125,7 +125,11 @@ TEST_F(PadAppGl, TheStickHeldFullOverForASecondTurnsTheShipNinetyDegrees) {
     run(0.2);
     const AxisAngle still = game().ship->currentOrientation();
     run(0.3);
-    EXPECT_EQ(angleBetween(still, game().ship->currentOrientation()), 0.0);
+    const AxisAngle after = game().ship->currentOrientation();
+    EXPECT_EQ(after.angle, still.angle);
+    EXPECT_EQ(after.x, still.x);
+    EXPECT_EQ(after.y, still.y);
+    EXPECT_EQ(after.z, still.z);
 }
 
 TEST_F(PadAppGl, AStickInsideTheDeadZoneTurnsNothing) {
