@@ -21,6 +21,8 @@ namespace {
 
 class SettingsWindowGl : public ::testing::Test {
 protected:
+    static constexpr int kStartAttempts = 20;
+
     void SetUp() override {
         char pattern[] = "/tmp/zarvik_settings_gl_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -29,8 +31,10 @@ protected:
         configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", folder.c_str());
         settings = Settings{};
         errorLine[0] = '\0';
-        app = std::make_unique<App>();
-        ASSERT_EQ(app->start(), 0);
+        // The pointer is put on a control of a window on the X display. A busy X server
+        // now and then turns a connection away: such a start is tried again.
+        startApp();
+        ASSERT_NE(app, nullptr) << "the game never got its X11 window";
         frames(5);
         app->sendCommand(kCommandPreferences);
         frames(3);
@@ -41,6 +45,16 @@ protected:
         app.reset();
         settings = Settings{};
         fs::remove_all(folder);
+    }
+
+    void startApp() {
+        for (int attempt = 0; attempt < kStartAttempts && app == nullptr; ++attempt) {
+            app = std::make_unique<App>();
+            if (app->start() != 0) {
+                app.reset();
+                SDL_Delay(100);
+            }
+        }
     }
 
     void frames(int n) {
@@ -125,6 +139,7 @@ protected:
     std::unique_ptr<ScopedEnv> dataHome;
     std::unique_ptr<ScopedEnv> configHome;
     ScopedEnv noAudio{"SDL_AUDIODRIVER", "none"};
+    ScopedEnv onTheDisplay{"SDL_VIDEODRIVER", "x11"};
     std::unique_ptr<App> app;
 };
 
@@ -249,8 +264,8 @@ TEST_F(SettingsWindowGl, EverySettingChangedInTheWindowSurvivesARestart) {
 
     app.reset();
     settings = Settings{};
-    app = std::make_unique<App>();
-    ASSERT_EQ(app->start(), 0);
+    startApp();
+    ASSERT_NE(app, nullptr);
     EXPECT_EQ(settings.invert, 1);
     EXPECT_TRUE(menuChecked(4));
     EXPECT_EQ(settings.keys, chosen.keys);
