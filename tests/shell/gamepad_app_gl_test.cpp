@@ -180,7 +180,7 @@ TEST_F(PadAppGl, AFiresAShotAndStartPausesAndResumes) {
     const size_t shotsBefore = objectsOf<Bullet>(*game().world).size();
     press(SDL_CONTROLLER_BUTTON_A);
     // The pad taps as the shot leaves; the shot joins the World at its next step.
-    EXPECT_EQ(pad.rumbles.size(), 1u);
+    EXPECT_EQ(pad.pulses().size(), 1u);
     run(0.05);
     EXPECT_EQ(objectsOf<Bullet>(*game().world).size(), shotsBefore + 1);
     press(SDL_CONTROLLER_BUTTON_START);
@@ -235,7 +235,8 @@ TEST_F(PadAppGl, TheMenuTheFlightAndTheNameEntryAreDrivenWithoutAClick) {
     game().lives = 0;
     game().score = 20000;
     game().ship->hit();
-    EXPECT_GE(pad.rumbles.size(), 1u);
+    ASSERT_FALSE(pad.pulses().empty());
+    EXPECT_EQ(pad.pulses().back().low, 65535);
     for (int i = 0; i < 1000 && game().state == Playing; ++i) app->step(5);
     ASSERT_EQ(game().state, ShowingScreen);
     press(SDL_CONTROLLER_BUTTON_A);

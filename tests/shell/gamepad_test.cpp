@@ -246,13 +246,14 @@ TEST_F(GamepadTest, EveryPadThatCanRumbles) {
     ASSERT_TRUE(first.attach());
     ASSERT_TRUE(second.attach());
     pump();
-    pads.rumble(1000, 40000, 60);
+    // Long enough that SDL sends no stop while the test looks.
+    pads.rumble(1000, 40000, 10000);
     ASSERT_EQ(first.rumbles.size(), 1u);
     EXPECT_EQ(first.rumbles[0].low, 1000);
     EXPECT_EQ(first.rumbles[0].high, 40000);
     ASSERT_EQ(second.rumbles.size(), 1u);
     // Strengths out of range are held to it.
-    pads.rumble(-5, 70000, 60);
+    pads.rumble(-5, 70000, 10000);
     EXPECT_EQ(first.rumbles.back().low, 0);
     EXPECT_EQ(first.rumbles.back().high, 65535);
 }

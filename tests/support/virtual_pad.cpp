@@ -96,6 +96,14 @@ void VirtualPad::setButton(SDL_GameControllerButton button, bool down) {
     SDL_JoystickUpdate();
 }
 
+std::vector<VirtualPad::Rumble> VirtualPad::pulses() const {
+    std::vector<Rumble> shaking;
+    for (const Rumble& r : rumbles) {
+        if (r.low != 0 || r.high != 0) shaking.push_back(r);
+    }
+    return shaking;
+}
+
 int VirtualPad::rumbleInto(void* self, Uint16 low, Uint16 high) {
     static_cast<VirtualPad*>(self)->rumbles.push_back({low, high});
     return 0;

@@ -34,7 +34,10 @@ public:
     void setTrigger(SDL_GameControllerAxis trigger, float pressed);
     void setButton(SDL_GameControllerButton button, bool down);
 
+    // Every rumble asked of the pad, the stops SDL sends when one has run its time included.
     std::vector<Rumble> rumbles;
+    // The rumbles that shook the pad, stops left out.
+    std::vector<Rumble> pulses() const;
 
 private:
     static int rumbleInto(void* self, Uint16 low, Uint16 high);
