@@ -8,17 +8,32 @@
 #include "objects/your_ship.h"
 #include "render/hud.h"
 
-SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert) {
-    if (shift) {
-        if (std::fabs(dx) > std::fabs(dy)) {
-            dy = 0.0f;
-        } else {
-            dx = 0.0f;
-        }
+namespace {
+
+// A tick the frame step skips for its length turns nothing either.
+constexpr double kLongestStickSeconds = 10.0;
+constexpr float kPercent = 100.0f;
+
+// With shift held only the larger of the two motions counts; a tie keeps the vertical one.
+void keepLarger(float& across, float& down, bool shift) {
+    if (!shift) return;
+    if (std::fabs(across) > std::fabs(down)) {
+        down = 0.0f;
+    } else {
+        across = 0.0f;
     }
+}
+
+}  // namespace
+
+SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert, int32_t sensitivity) {
+    keepLarger(dx, dy, shift);
+    // Scaled before the one division, so the usual sensitivity turns by exactly a sixth
+    // of a degree for every pixel.
+    const float scale = float(sensitivity);
     SteeringTurn turn;
-    turn.pitch = (invert ? -dy : dy) / kPixelsPerDegree;
-    turn.yaw = dx / kPixelsPerDegree;
+    turn.pitch = (invert ? -dy : dy) * scale / (kPixelsPerDegree * kPercent);
+    turn.yaw = dx * scale / (kPixelsPerDegree * kPercent);
     return turn;
 }
 
@@ -46,12 +61,28 @@ void steer(GameContext& c, float dx, float dy, ContentRect b) {
         if (dx != 0.0f || dy != 0.0f) skipNextMotion = 0;
         return;
     }
-    const SteeringTurn turn = steeringTurn(dx, dy, platform().isKeyDown(Key::Shift), settings.invert != 0);
+    const SteeringTurn turn =
+        steeringTurn(dx, dy, platform().isKeyDown(Key::Shift), settings.invert != 0, settings.mouseSensitivity);
     if (c.ship == nullptr) return;
     // Every motion between two ticks adds to one turn: a fast mouse sends hundreds a
     // second, and the picture shows their sum at the next frame all the same.
     c.pendingTurn.pitch += turn.pitch;
     c.pendingTurn.yaw += turn.yaw;
+}
+
+void steerByStick(GameContext& c, const PadSticks& sticks, uint64_t now) {
+    if (c.ship == nullptr || c.state != Playing || now <= c.lastTick) return;
+    const double seconds = double(now - c.lastTick) / 1e6;
+    if (seconds > kLongestStickSeconds) return;
+    const TurnRates rates =
+        stickTurnRates(sticks, float(settings.stickDeadZone) / kPercent, float(settings.stickTurnRate));
+    // The stick's turn follows the mouse's rules, in degrees instead of pixels.
+    float yaw = float(rates.yaw * seconds);
+    float pitch = float(rates.pitch * seconds);
+    keepLarger(yaw, pitch, platform().isKeyDown(Key::Shift));
+    c.pendingTurn.pitch += settings.invert != 0 ? -pitch : pitch;
+    c.pendingTurn.yaw += yaw;
+    c.pendingTurn.roll += float(rates.roll * seconds);
 }
 
 void applyPendingTurn(GameContext& c) {

@@ -1,10 +1,14 @@
-// How the player's mouse and keys map onto the ship and the radar: a mouse motion
-// turns the ship like a trackball, the arrows and the wheel zoom the radar.
+// How the player's mouse, sticks and keys map onto the ship and the radar: a mouse motion
+// turns the ship like a trackball, a stick turns it at a rate, the arrows and the wheel
+// zoom the radar.
 #pragma once
 
-#include "core/game_context.h"
+#include <cstdint>
 
-// Six pixels of mouse motion turn the ship by one degree.
+#include "core/game_context.h"
+#include "core/stick.h"
+
+// At the usual sensitivity (100 %), six pixels of mouse motion turn the ship by one degree.
 constexpr float kPixelsPerDegree = 6.0f;
 constexpr int kMinRadarRange = 2;
 constexpr int kMaxRadarRange = 512;
@@ -17,8 +21,9 @@ struct SteeringTurn {
 };
 
 // With shift held only the larger motion counts (a tie keeps the vertical one); invert
-// reverses the vertical steering.
-SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert);
+// reverses the vertical steering. sensitivity is the percentage of 1/6 degree a pixel
+// turns.
+SteeringTurn steeringTurn(float dx, float dy, bool shift, bool invert, int32_t sensitivity = 100);
 
 // The radar range one step wider or narrower, kept within 2 ... 512.
 int widerRadarRange(int range);
@@ -40,6 +45,12 @@ void centreCursor(ContentRect bounds);
 // Takes a mouse motion into the turn the next tick makes and puts the cursor back in the
 // middle of the game area, so the mouse never runs into the edge of the screen.
 void steer(GameContext& context, float dx, float dy, ContentRect bounds);
+
+// Adds what the sticks ask for over the time since the last tick (from lastTick to now,
+// in microseconds of the monotonic clock) to the turn the next tick makes, while a level
+// is flown: pitch and yaw by the mouse's rules (Shift, Invert Steering), roll as it is.
+// The rate and dead zone are the player's settings.
+void steerByStick(GameContext& context, const PadSticks& sticks, uint64_t now);
 
 // Turns the ship by the pending turn, pitch, then yaw, then roll, while a level is flown,
 // and empties it. The frame step does this first thing in every tick.

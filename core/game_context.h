@@ -44,6 +44,16 @@ struct PendingTurn {
     float roll = 0.0f;
 };
 
+// What Return or a pad's A chooses on the main menu (one of its five bands, top to
+// bottom) and on the letter grid (one of its places, left to right and row by row). The
+// frame shown around it appears once the keys or a pad have been used on those screens,
+// and goes at the next click of the mouse.
+struct MenuHighlight {
+    bool shown = false;
+    int32_t band = 0;
+    int32_t place = 0;
+};
+
 struct GameContext {
     GameContext();
     ~GameContext();
@@ -118,6 +128,7 @@ struct GameContext {
     // A replay: it flies the game again and keeps nothing of it (no preferences,
     // records or recordings).
     bool replaying = false;
+    MenuHighlight menuHighlight;
 };
 
 // Program-wide values.

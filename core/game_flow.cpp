@@ -3,8 +3,11 @@
 // and ending the game on request uses up the ship with no spare left.
 #include "core/game_flow.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
+#include "core/bindings.h"
 #include "core/controls.h"
 #include "core/flight_recorder.h"
 #include "core/platform.h"
@@ -26,6 +29,8 @@ constexpr int32_t kSpareShips = 3;
 constexpr int32_t kLevelStartRadarRange = 128;
 // The level page's line of records is set in cells of this many to the page's width.
 constexpr int kRecordLineChars = 26;
+constexpr int kNoticeCharsPerLine = 24;
+constexpr char kNoticeHeading[] = "        GAME PAUSED     ";
 // What a new game and a continued one share: full lives, no score, the cursor hidden in
 // the middle of the window, and the page of the current level.
 void beginGame(GameContext& c, ContentRect bounds) {
@@ -182,11 +187,35 @@ void startLevel(GameContext& c) {
     beginTimeTrial(c, hashed, levelHash);
 }
 
+std::string pauseNotice(const std::string& keyName) {
+    // A line of the notice, in the middle of its 24 cells (cut at its end when longer).
+    auto centred = [](std::string line) {
+        if (line.size() > size_t(kNoticeCharsPerLine)) line.resize(size_t(kNoticeCharsPerLine));
+        const size_t before = (size_t(kNoticeCharsPerLine) - line.size()) / 2;
+        return std::string(before, ' ') + line + std::string(size_t(kNoticeCharsPerLine) - before - line.size(), ' ');
+    };
+    std::string name;
+    for (char ch : keyName.empty() ? std::string("the pause key") : keyName) name += char(std::toupper(uint8_t(ch)));
+    const std::string whole = "PRESS " + name + " TO CONTINUE";
+    std::string notice = kNoticeHeading;
+    if (whole.size() <= size_t(kNoticeCharsPerLine)) {
+        // The one line of old stands as it always did.
+        notice += whole.size() == size_t(kNoticeCharsPerLine) ? whole : centred(whole);
+    } else {
+        notice += centred("PRESS " + name) + centred("TO CONTINUE");
+    }
+    // No trailing blanks: the box ends with its last word.
+    while (!notice.empty() && notice.back() == ' ') notice.pop_back();
+    return notice;
+}
+
 void pauseGame(GameContext& c) {
     recordEvent(c, RecordedEventKind::Pause);
     c.state = Paused;
-    c.pauseBox = new TextBox("        GAME PAUSED     PRESS ESCAPE TO CONTINUE", 24, Vec3(-0.5f, 23.0f / 24, 1),
-                             Vec3(0.5f, -1.0f / 24, 1), kLabelLifetimeSeconds, 1, 0);
+    const int32_t key = settings.keys.key(KeyAction::Pause);
+    const std::string name = platform().keyName(key);
+    c.pauseBox = new TextBox(pauseNotice(key == kKeyEscape ? std::string("Escape") : name).c_str(), kNoticeCharsPerLine,
+                             Vec3(-0.5f, 23.0f / 24, 1), Vec3(0.5f, -1.0f / 24, 1), kLabelLifetimeSeconds, 1, 0);
     c.world->add(c.pauseBox);
     // A step of no time silences whatever is playing.
     c.world->update(0.0);

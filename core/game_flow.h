@@ -2,6 +2,8 @@
 // and the start (or restart) of a level.
 #pragma once
 
+#include <string>
+
 #include "core/game_context.h"
 
 void resetScoreAndLives(GameContext& context);
@@ -20,6 +22,9 @@ bool startGameAtLevel(GameContext& context, int32_t level, ContentRect bounds);
 // Pausing stops the World and shows the pause box and the cursor; resuming takes both
 // away and centres the hidden cursor again.
 void pauseGame(GameContext& context);
+// The pause notice's text, lines of 24: the game paused, and the key that resumes it by
+// the name given ("Escape" unless the player chose another).
+std::string pauseNotice(const std::string& keyName);
 void resumeGame(GameContext& context, ContentRect bounds);
 // Whether the stored level can be continued: there is a level of that number to fly.
 bool canContinue(const GameContext& context);

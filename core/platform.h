@@ -1,5 +1,6 @@
 // What the game asks of the computer it runs on: a clock, the keyboard, the cursor,
-// the menu bar, a browser, a debug log, the GL window and a note synthesiser.
+// the menu bar, a browser, a debug log, the GL window, a note synthesiser and the
+// rumble of a gamepad.
 // The shell provides the real one; tests install a fake.
 #pragma once
 
@@ -63,6 +64,12 @@ public:
     virtual void playNote(NoteChannel channel, int pitch, int velocity) = 0;
     virtual void resetNoteChannel(NoteChannel channel) = 0;
     virtual void disposeNoteChannel(NoteChannel channel) = 0;
+    // How loud the channel's notes sound, those ringing now included: 100 percent as
+    // played, 0 silent. A synthesiser that cannot change it plays everything as played.
+    virtual void setChannelVolume(NoteChannel channel, int percent) {
+        (void)channel;
+        (void)percent;
+    }
 };
 
 class Platform {
@@ -72,6 +79,11 @@ public:
     // Monotonic clock in microseconds.
     virtual uint64_t nowMicroseconds() = 0;
     virtual bool isKeyDown(Key key) = 0;
+    // The keyboard's name for a key by its number (core/bindings.h); empty when unknown.
+    virtual std::string keyName(int32_t key) {
+        (void)key;
+        return {};
+    }
 
     // Cursor; coordinates are those the click handlers receive (the game drawing area's).
     virtual void hideCursor() = 0;
@@ -105,6 +117,14 @@ public:
     // The note synthesiser; null when no allocator can be opened.
     virtual NoteAllocator* openNoteAllocator() = 0;
     virtual void closeNoteAllocator(NoteAllocator* allocator) = 0;
+
+    // Shakes the player's gamepads, where they can: the low (heavy) and high (light)
+    // motors at strengths from 0 to 65535, for that long. Without a pad nothing happens.
+    virtual void rumble(int strengthLow, int strengthHigh, int milliseconds) {
+        (void)strengthLow;
+        (void)strengthHigh;
+        (void)milliseconds;
+    }
 };
 
 // The program's platform. Until one is installed a quiet stand-in answers (no keys,

@@ -34,6 +34,13 @@ constexpr float kWreckBackOff = 2.0f;
 constexpr float kFinishBackOff = 5.0f;
 constexpr double kDestroyedNoticeSeconds = 60.0;
 constexpr double kFinishedNoticeSeconds = 3.0;
+// A shot is a short light tap of the pad; the ship's loss a long heavy shudder.
+constexpr int kShotRumbleLow = 0;
+constexpr int kShotRumbleHigh = 24000;
+constexpr int kShotRumbleMilliseconds = 80;
+constexpr int kLossRumbleLow = 65535;
+constexpr int kLossRumbleHigh = 40000;
+constexpr int kLossRumbleMilliseconds = 900;
 
 // Single-precision degrees to radians, as the turn composes in floats.
 constexpr float kRadiansPerDegree = 0.017453292f;
@@ -154,6 +161,7 @@ int YourShip::collide(Object& other) {
 void YourShip::fire() {
     if (alive == 0 || isCurrent != 0 || !(energy > kShotCost)) return;
     spawn(makeSound(ShotFiredSound));
+    platform().rumble(kShotRumbleLow, kShotRumbleHigh, kShotRumbleMilliseconds);
     energy -= kShotCost;
     const BulletStart start{position_.x,
                             position_.y,
@@ -187,6 +195,7 @@ void YourShip::hit() {
                       kDestroyedNoticeSeconds, 1, 0));
     endTime = clock;
     spawn(makeSound(ShipLostRumble));
+    platform().rumble(kLossRumbleLow, kLossRumbleHigh, kLossRumbleMilliseconds);
     // The camera backs off to watch the explosion.
     position_ = position_ + backAxis * kWreckBackOff;
 }

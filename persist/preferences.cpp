@@ -3,6 +3,7 @@
 // key and a 32-bit integer is passed over and the setting keeps its default.
 #include "persist/preferences.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -34,6 +35,27 @@ constexpr char kClassicTimingKey[] = "ClassicTiming";
 constexpr char kFullScreenKey[] = "FullScreen";
 constexpr char kPauseWhenInactiveKey[] = "PauseWhenInactive";
 constexpr char kGhostsKey[] = "Ghosts";
+
+// The settings window's values; an action's key is stored as "Key" and the action's name.
+constexpr char kMusicVolumeKey[] = "MusicVolume";
+constexpr char kEffectsVolumeKey[] = "EffectsVolume";
+constexpr char kMouseSensitivityKey[] = "MouseSensitivity";
+constexpr char kStickDeadZoneKey[] = "StickDeadZone";
+constexpr char kStickTurnRateKey[] = "StickTurnRate";
+constexpr char kActionKeyPrefix[] = "Key";
+
+struct RangedSetting {
+    const char* key;
+    int32_t Settings::*value;
+    SettingRange range;
+};
+const RangedSetting kRangedSettings[] = {
+    {kMusicVolumeKey, &Settings::musicVolume, kVolumeRange},
+    {kEffectsVolumeKey, &Settings::effectsVolume, kVolumeRange},
+    {kMouseSensitivityKey, &Settings::mouseSensitivity, kMouseSensitivityRange},
+    {kStickDeadZoneKey, &Settings::stickDeadZone, kStickDeadZoneRange},
+    {kStickTurnRateKey, &Settings::stickTurnRate, kStickTurnRateRange},
+};
 
 std::string overriddenPath;
 
@@ -186,6 +208,7 @@ void readPreferences(GameContext& context) {
     takeSetting(kFullScreenKey, settings.fullScreen);
     takeSetting(kPauseWhenInactiveKey, settings.pauseWhenInactive);
     takeSetting(kGhostsKey, settings.ghosts);
+    readControlPreferences();
 
     Platform& p = platform();
     if (p.hasMenu(kSettingsMenu)) {
@@ -216,5 +239,29 @@ void writePreferences(GameContext* context) {
     values.push_back({kFullScreenKey, settings.fullScreen});
     values.push_back({kPauseWhenInactiveKey, settings.pauseWhenInactive});
     values.push_back({kGhostsKey, settings.ghosts});
+    writeValues(values);
+}
+
+void readControlPreferences() {
+    const Settings defaults;
+    for (const RangedSetting& r : kRangedSettings) {
+        const int32_t v = readPreference(r.key);
+        settings.*r.value = v >= r.range.lowest && v <= r.range.highest ? v : defaults.*r.value;
+    }
+    std::array<int32_t, kKeyActionCount> stored{};
+    for (const KeyActionDescription& d : kKeyActionDescriptions) {
+        stored[size_t(d.action)] = readPreference((std::string(kActionKeyPrefix) + d.name).c_str());
+    }
+    settings.keys = bindingsFromStored(stored);
+}
+
+void writeControlPreferences() {
+    std::vector<std::string> actionKeys;
+    for (const KeyActionDescription& d : kKeyActionDescriptions) actionKeys.push_back(std::string(kActionKeyPrefix) + d.name);
+    std::vector<std::pair<const char*, int32_t>> values;
+    for (const RangedSetting& r : kRangedSettings) values.push_back({r.key, settings.*r.value});
+    for (const KeyActionDescription& d : kKeyActionDescriptions) {
+        values.push_back({actionKeys[size_t(d.action)].c_str(), settings.keys.key(d.action)});
+    }
     writeValues(values);
 }

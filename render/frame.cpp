@@ -18,6 +18,7 @@
 #include "render/hud.h"
 #include "render/layout.h"
 #include "render/multisample.h"
+#include "render/menu_navigation.h"
 #include "render/text_box.h"
 #include "world/world.h"
 
@@ -265,6 +266,7 @@ void drawFrame(GameContext& c, bool swap) {
         if (c.world) c.world->draw();
         // The record notice stands with the World's own finishing notices.
         if (c.recordNotice) c.recordNotice->draw();
+        drawMenuHighlight(c);
         drawOverlay(c);
     }
     if (target != nullptr) target->resolve();

@@ -26,8 +26,10 @@ const char* const kMenuItems[] = {
     " HIGH  SCORES",
     "     QUIT",
 };
-constexpr int kMenuItemCount = 5;
 constexpr int kMenuCharsPerLine = 13;
+// The items' text boxes stand between -0.5 and 0.5 across the main view.
+constexpr double kMenuItemLeft = -0.5;
+constexpr double kMenuItemRight = 0.5;
 constexpr int kMenuStars = 8000;
 constexpr int kMenuInnerStars = 2000;
 constexpr double kMenuSpin = 1.0;
@@ -52,8 +54,6 @@ constexpr double kGridBottom = -0.525;
 constexpr double kGridTop = 0.225;
 constexpr double kPlaceWidth = 0.225;
 constexpr double kPlaceHeight = 0.15;
-constexpr int kGridColumns = 8;
-constexpr int kGridRows = 5;
 constexpr int kLetterCount = 29;
 constexpr int kRubPlace = 37;
 constexpr int kOkPlace = 39;
@@ -106,8 +106,8 @@ void showMainMenu(GameContext& c) {
     inner->spin(sign * kMenuInnerSpin);
     c.world->add(inner);
 
-    for (int i = 0; i < kMenuItemCount; ++i) {
-        const float top = float(1.0 - 0.4 * (i + 1) + 0.2 + 1.0 / 13.0);
+    for (int i = 0; i < kMenuBands; ++i) {
+        const float top = float(menuItemBox(i).top);
         c.world->add(screenBox(kMenuItems[i], kMenuCharsPerLine, Vec3(-0.5f, top, 1), Vec3(0.5f, -1, 1)));
     }
 }
@@ -125,7 +125,7 @@ void handleMenuClick(GameContext& c, float x, float y, ContentRect b) {
 
     if (!(x < b.left + l.mainWidth)) return;
     const int height = b.bottom - b.top;
-    auto band = [&](int k) { return float(b.top + (k * height) / kMenuItemCount); };
+    auto band = [&](int k) { return float(b.top + (k * height) / kMenuBands); };
     if (y < band(1)) {
         newGame(c, b);
     } else if (y < band(2)) {
@@ -155,6 +155,8 @@ void beginNameEntry(GameContext& c) {
         c.entryName[0] = 0;
         c.entryLength = 0;
         c.state = EnteringName;
+        // The keys and pads start every entry at A.
+        c.menuHighlight.place = 0;
         c.entryGridBox = screenBox(kEntryGridText, kEntryCharsPerLine, Vec3(-0.9f, 0.525f, 1), Vec3(0.9f, -0.525f, 1));
         c.world->add(c.entryGridBox);
         c.world->add(screenBox(kEntryUnderline, kEntryCharsPerLine, Vec3(-0.1125f, -0.675f, 1), Vec3(0.9f, -0.525f, 1)));
@@ -172,12 +174,12 @@ void handleNameEntryClick(GameContext& c, float x, float y, ContentRect b) {
     const double v = 1.0 - double(y - float(b.top)) / (double(l.height) / 2.0);
     if (!(u > kGridLeft && u < kGridRight && v > kGridBottom && v < kGridTop)) return;
 
-    int row = int(kGridRows - (v - kGridBottom) / kPlaceHeight);
+    int row = int(kEntryRows - (v - kGridBottom) / kPlaceHeight);
     int column = int((u - kGridLeft) / kPlaceWidth);
     // Rounding right at the grid's edges must not step into a neighbouring place.
-    if (row > kGridRows - 1) row = kGridRows - 1;
-    if (column > kGridColumns - 1) column = kGridColumns - 1;
-    const int index = row * kGridColumns + column;
+    if (row > kEntryRows - 1) row = kEntryRows - 1;
+    if (column > kEntryColumns - 1) column = kEntryColumns - 1;
+    const int index = row * kEntryColumns + column;
 
     bool changed = false;
     if (index < kLetterCount) {
@@ -199,4 +201,46 @@ void handleNameEntryClick(GameContext& c, float x, float y, ContentRect b) {
         return;
     }
     if (changed) replaceNameLabel(c);
+}
+
+namespace {
+
+// A point of the main view's -1..1 coordinates as a point of the game area.
+AreaPoint areaPoint(double u, double v, ContentRect b) {
+    const FrameLayout l = frameLayout(b.right - b.left, b.bottom - b.top);
+    return AreaPoint{float(double(b.left) + (u + 1.0) * double(l.mainWidth) / 2.0),
+                     float(double(b.top) + (1.0 - v) * double(l.height) / 2.0)};
+}
+
+}  // namespace
+
+ViewBox menuItemBox(int band) {
+    // Each item's line is written near the middle of its fifth of the view: its top a
+    // cell above the middle, one line (two cells) high.
+    // (Worked out in this order, the places of the items' text stay exactly as they were.)
+    const double cell = (kMenuItemRight - kMenuItemLeft) / kMenuCharsPerLine;
+    const double middle = 1.0 - 0.4 * (band + 1) + 0.2;
+    return ViewBox{kMenuItemLeft, middle - cell, kMenuItemRight, middle + cell};
+}
+
+AreaPoint menuBandMiddle(int band, ContentRect b) {
+    const ViewBox box = menuItemBox(band);
+    return areaPoint((box.left + box.right) / 2.0, (box.bottom + box.top) / 2.0, b);
+}
+
+ViewBox entryPlaceBox(int place) {
+    const int row = place / kEntryColumns;
+    const int column = place % kEntryColumns;
+    const double left = kGridLeft + column * kPlaceWidth;
+    const double top = kGridTop - row * kPlaceHeight;
+    return ViewBox{left, top - kPlaceHeight, left + kPlaceWidth, top};
+}
+
+AreaPoint entryPlaceMiddle(int place, ContentRect b) {
+    const ViewBox box = entryPlaceBox(place);
+    return areaPoint((box.left + box.right) / 2.0, (box.bottom + box.top) / 2.0, b);
+}
+
+bool isEntryChoice(int place) {
+    return (place >= 0 && place < kLetterCount) || place == kRubPlace || place == kOkPlace;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/controls.h"
 #include "core/files.h"
 #include "core/game_flow.h"
 #include "core/settings.h"
@@ -57,6 +58,8 @@ App::~App() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (audioStarted) stopAudio();
     platform_.setNoteAllocatorSource(nullptr);
+    platform_.setGamepads(nullptr);
+    gamepads_.stop();
     if (sdlStarted) SDL_Quit();
 }
 
@@ -79,9 +82,13 @@ int App::start() {
         return kExitCannotStart;
     }
     sdlStarted = true;
+    // Without pads the game is played with the mouse and keys.
+    if (gamepads_.start(folder)) platform_.setGamepads(&gamepads_);
 
     menuBar = std::make_unique<MenuBar>();
     menuBar->setContents(&menuState, description.window("Keys"));
+    settingsWindow_.setDescription(description.window("Preferences"));
+    menuBar->setSettingsWindow(&settingsWindow_, &gamepads_);
     platform_.setBeforeSwap([this] { beforeSwap(); });
     // For measuring the game in flight, ZARVIK_START_LEVEL=<n> begins a game on level n
     // straight after the first frame.
@@ -288,6 +295,9 @@ void App::tick() {
     if (watching_ != nullptr) {
         watching_->advance(now);
     } else {
+        // A stick's turn over the time since the last tick waits for this tick, as the
+        // mouse's does.
+        steerByStick(*game_, gamepads_.sticks(), now);
         frameStep(*game_);
     }
     const uint64_t after = platform_.nowMicroseconds();
@@ -407,6 +417,10 @@ void App::runCommands() {
                     menuBar->openKeysWindow();
                     platform_.requestRedraw();
                     break;
+                case ShellAction::OpenPreferences:
+                    settingsWindow_.open();
+                    platform_.requestRedraw();
+                    break;
                 case ShellAction::OpenManual:
                     openManual(programFolder());
                     break;
@@ -451,6 +465,13 @@ void App::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
+            // A key pressed for a binding is the settings window's alone.
+            if (settingsWindow_.isWaitingForKey()) {
+                if (event.key.repeat == 0) settingsWindow_.takeKey(int32_t(event.key.keysym.scancode));
+                break;
+            }
+            // Nor are the keys of a value typed into the window.
+            if (menuBar != nullptr && menuBar->wantsText()) break;
             handleKeyDown(event.key);
             break;
         case SDL_MOUSEMOTION:
@@ -459,6 +480,12 @@ void App::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             handleMouseEvent(event);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION:
+            handlePadEvent(event);
+            break;
         default:
             break;
     }
@@ -466,7 +493,8 @@ void App::handleEvent(const SDL_Event& event) {
     // asks for one so the menus answer.
     const bool input = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
                        event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL || event.type == SDL_KEYDOWN ||
-                       event.type == SDL_KEYUP;
+                       event.type == SDL_KEYUP || event.type == SDL_CONTROLLERBUTTONDOWN ||
+                       event.type == SDL_CONTROLLERAXISMOTION;
     if (input && !gameWillDrawItself()) platform_.requestRedraw();
 }
 
@@ -542,16 +570,15 @@ void App::handleKeyDown(const SDL_KeyboardEvent& event) {
     }
     // While a run is watched its keys are the watching's, and the game's own do nothing.
     if (handleWatchKey(event)) return;
-    GameKey key;
-    switch (event.keysym.scancode) {
-        case SDL_SCANCODE_ESCAPE: key = GameKey::Escape; break;
-        case SDL_SCANCODE_UP: key = GameKey::Up; break;
-        case SDL_SCANCODE_DOWN: key = GameKey::Down; break;
-        case SDL_SCANCODE_R: key = GameKey::R; break;
-        case SDL_SCANCODE_M: key = GameKey::M; break;
-        default: return;
-    }
-    handleKey(*game_, key, gameArea());
+    handleKeyPress(*game_, int32_t(event.keysym.scancode), gameArea());
+}
+
+void App::handlePadEvent(const SDL_Event& event) {
+    const PadEvent answer = gamepads_.handleEvent(event);
+    // A watched run is only watched: the pad flies nothing, as the mouse does.
+    if (game_ == nullptr || watching_ != nullptr) return;
+    if (answer.unplugged) handlePadUnplugged(*game_);
+    for (PadInput input : answer.inputs) handlePadInput(*game_, input, gameArea());
 }
 
 void App::handleMouseEvent(const SDL_Event& event) {
@@ -573,6 +600,8 @@ void App::handleMouseEvent(const SDL_Event& event) {
             float x = 0.0f, y = 0.0f;
             platform_.windowToGameArea(float(event.button.x), float(event.button.y), x, y);
             if (!hidden && y < 0.0f) return;
+            // A player who clicks has no need of the keys' highlight.
+            c.menuHighlight.shown = false;
             MouseButton button = MouseButton::Other;
             if (event.button.button == SDL_BUTTON_LEFT) button = MouseButton::Primary;
             if (event.button.button == SDL_BUTTON_RIGHT) button = MouseButton::Secondary;

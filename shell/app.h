@@ -12,10 +12,12 @@
 
 #include "core/game_context.h"
 #include "core/watching.h"
+#include "shell/gamepad.h"
 #include "shell/interface_description.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_state.h"
 #include "shell/sdl_platform.h"
+#include "shell/settings_window.h"
 
 class App {
 public:
@@ -38,8 +40,10 @@ public:
     GameContext* game() { return game_.get(); }
     SDL_Window* window() const { return window_; }
     SdlPlatform& sdlPlatform() { return platform_; }
-    // The menu bar's items as the game has set them (enabled, checked).
-    const MenuBarState& menus() const { return menuState; }
+    Gamepads& gamepads() { return gamepads_; }
+    SettingsWindow& settingsWindow() { return settingsWindow_; }
+    // The menu bar's items as the game has set them: enabled, checked.
+    const MenuBarState& menuBarState() const { return menuState; }
     // Sends a menu command as if it had been chosen.
     void sendCommand(uint32_t command) { pendingCommands.push_back(command); }
     // Draws a frame with the menu bar and returns the whole window's picture (top row
@@ -68,6 +72,7 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_KeyboardEvent& event);
     void handleMouseEvent(const SDL_Event& event);
+    void handlePadEvent(const SDL_Event& event);
     void runCommands();
     bool handleWatchKey(const SDL_KeyboardEvent& event);
     void tick();
@@ -81,8 +86,10 @@ private:
     bool gameWillDrawItself() const;
 
     SdlPlatform platform_;
+    Gamepads gamepads_;
     InterfaceDescription description;
     MenuBarState menuState;
+    SettingsWindow settingsWindow_;
     std::unique_ptr<MenuBar> menuBar;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<GameContext> game_;

@@ -6,6 +6,9 @@
 #include <imgui_impl_opengl2.h>
 #include <imgui_impl_sdl.h>
 
+#include "core/settings.h"
+#include "shell/settings_window.h"
+
 namespace {
 
 // The controls window opens a little below the bar, near the left edge.
@@ -109,6 +112,8 @@ bool MenuBar::wantsMouse() const {
     return ImGui::GetIO().WantCaptureMouse || popupOpen;
 }
 
+bool MenuBar::wantsText() const { return started && ImGui::GetIO().WantTextInput; }
+
 void MenuBar::draw() {
     if (!started) return;
     if (framesOwed > 0) --framesOwed;
@@ -160,7 +165,10 @@ void MenuBar::draw() {
         ImGui::SetNextWindowPos(ImVec2(kKeysWindowMargin, float(height_) + kKeysWindowMargin), ImGuiCond_Appearing);
         ImGui::SetNextWindowSize(ImVec2(float(keys->width), float(keys->height)), ImGuiCond_Appearing);
         if (ImGui::Begin(keys->title.c_str(), &keysOpen, ImGuiWindowFlags_NoCollapse)) {
-            for (const std::string& line : keys->text) ImGui::TextUnformatted(line.c_str());
+            // The lines name the keys the player has bound where they say {Action}.
+            for (const std::string& line : keys->text) {
+                ImGui::TextUnformatted(withKeyNames(line, settings.keys, keyName).c_str());
+            }
         }
         ImGui::End();
     }
@@ -178,6 +186,7 @@ void MenuBar::draw() {
         }
         ImGui::End();
     }
+    if (settingsWindow != nullptr) settingsWindow->draw(commands, gamepads, float(height_));
 
     popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
     ImGui::Render();

@@ -13,6 +13,9 @@
 #include "shell/interface_description.h"
 #include "shell/menu_state.h"
 
+class Gamepads;
+class SettingsWindow;
+
 class MenuBar {
 public:
     // Makes the ImGui context; the bar's height is known from then on.
@@ -35,6 +38,11 @@ public:
     bool isStarted() const { return started; }
 
     void setContents(const MenuBarState* state, const WindowDescription* keysWindow);
+    // The settings window, drawn with the bar; its switches send their menu commands.
+    void setSettingsWindow(SettingsWindow* window, const Gamepads* pads) {
+        settingsWindow = window;
+        gamepads = pads;
+    }
     void openKeysWindow() { keysOpen = true; }
 
     // The list of levels whose best run can be watched, as (level, how it reads); the
@@ -47,6 +55,8 @@ public:
     void setMouseBlocked(bool blocked);
     // Whether a mouse event at this moment is the bar's or a window's, not the game's.
     bool wantsMouse() const;
+    // Whether keys typed now are text for a window (a value typed into a slider).
+    bool wantsText() const;
 
     // Draws the bar and windows into the current frame.
     void draw();
@@ -71,5 +81,7 @@ private:
     int framesOwed = 0;
     const MenuBarState* state = nullptr;
     const WindowDescription* keys = nullptr;
+    SettingsWindow* settingsWindow = nullptr;
+    const Gamepads* gamepads = nullptr;
     std::vector<uint32_t> commands;
 };

@@ -5,6 +5,31 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/settings.h"
+#include "shell/gamepad.h"
+
+// The game's key numbers are SDL's scancodes.
+static_assert(kKeyA == SDL_SCANCODE_A && kKeyD == SDL_SCANCODE_D && kKeyM == SDL_SCANCODE_M &&
+              kKeyR == SDL_SCANCODE_R && kKeyS == SDL_SCANCODE_S && kKeyW == SDL_SCANCODE_W);
+static_assert(kKeyReturn == SDL_SCANCODE_RETURN && kKeyEscape == SDL_SCANCODE_ESCAPE &&
+              kKeySpace == SDL_SCANCODE_SPACE && kKeyPadEnter == SDL_SCANCODE_KP_ENTER);
+static_assert(kKeyRight == SDL_SCANCODE_RIGHT && kKeyLeft == SDL_SCANCODE_LEFT && kKeyDown == SDL_SCANCODE_DOWN &&
+              kKeyUp == SDL_SCANCODE_UP);
+static_assert(kKeyLeftControl == SDL_SCANCODE_LCTRL && kKeyLeftShift == SDL_SCANCODE_LSHIFT &&
+              kKeyRightControl == SDL_SCANCODE_RCTRL && kKeyRightShift == SDL_SCANCODE_RSHIFT);
+static_assert(kFirstBindableKey == SDL_SCANCODE_A && kLastBindableKey == SDL_SCANCODE_RGUI);
+
+bool isKeyHeld(const Uint8* state, int count, Key key, const KeyBindings& bindings) {
+    if (state == nullptr) return false;
+    auto held = [&](int scancode) { return scancode >= 0 && scancode < count && state[scancode] != 0; };
+    switch (key) {
+        case Key::Shift: return held(SDL_SCANCODE_LSHIFT) || held(SDL_SCANCODE_RSHIFT);
+        case Key::Control: return held(SDL_SCANCODE_LCTRL) || held(SDL_SCANCODE_RCTRL);
+        default: break;
+    }
+    const std::optional<KeyAction> action = actionOfShipKey(key);
+    return action.has_value() && held(bindings.key(*action));
+}
 
 SdlPlatform::SdlPlatform() {
     setPlatform(this);
@@ -27,18 +52,18 @@ uint64_t SdlPlatform::nowMicroseconds() {
 }
 
 bool SdlPlatform::isKeyDown(Key key) {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    if (state == nullptr) return false;
-    switch (key) {
-        case Key::A: return state[SDL_SCANCODE_A] != 0;
-        case Key::S: return state[SDL_SCANCODE_S] != 0;
-        case Key::D: return state[SDL_SCANCODE_D] != 0;
-        case Key::W: return state[SDL_SCANCODE_W] != 0;
-        case Key::Space: return state[SDL_SCANCODE_SPACE] != 0;
-        case Key::Shift: return state[SDL_SCANCODE_LSHIFT] != 0 || state[SDL_SCANCODE_RSHIFT] != 0;
-        case Key::Control: return state[SDL_SCANCODE_LCTRL] != 0 || state[SDL_SCANCODE_RCTRL] != 0;
-    }
-    return false;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    return isKeyHeld(state, count, key, settings.keys) || (gamepads_ != nullptr && gamepads_->holds(key));
+}
+
+std::string SdlPlatform::keyName(int32_t key) {
+    const char* name = key > 0 && key < SDL_NUM_SCANCODES ? SDL_GetScancodeName(SDL_Scancode(key)) : "";
+    return name != nullptr ? name : "";
+}
+
+void SdlPlatform::rumble(int strengthLow, int strengthHigh, int milliseconds) {
+    if (gamepads_ != nullptr) gamepads_->rumble(strengthLow, strengthHigh, milliseconds);
 }
 
 void SdlPlatform::hideCursor() {

@@ -8,9 +8,16 @@
 #include <functional>
 #include <memory>
 
+#include "core/bindings.h"
 #include "core/platform.h"
 #include "shell/frame_log.h"
 #include "shell/menu_state.h"
+
+// Whether the keyboard (SDL's state of count keys) holds the key the ship polls: the key
+// the player bound to its action, or either Shift or Control.
+bool isKeyHeld(const Uint8* state, int count, Key key, const KeyBindings& bindings);
+
+class Gamepads;
 
 class SdlPlatform : public Platform {
 public:
@@ -21,7 +28,9 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     uint64_t nowMicroseconds() override;
+    // The bound key, or a pad's trigger or X for the keys they stand for.
     bool isKeyDown(Key key) override;
+    std::string keyName(int32_t key) override;
 
     void hideCursor() override;
     void showCursor() override;
@@ -50,6 +59,10 @@ public:
     NoteAllocator* openNoteAllocator() override { return noteSource != nullptr ? noteSource() : nullptr; }
     void closeNoteAllocator(NoteAllocator*) override {}
     void setNoteAllocatorSource(NoteAllocator* (*source)()) { noteSource = source; }
+
+    void rumble(int strengthLow, int strengthHigh, int milliseconds) override;
+    // The player's pads; none until the game has started them.
+    void setGamepads(Gamepads* pads) { gamepads_ = pads; }
 
     // The window; the game area starts gameAreaTop pixels below its top, under the menu
     // bar. A pixel of the drawing may be smaller than a point of the window's (on a
@@ -86,6 +99,7 @@ private:
     MenuBarState* menuBar_ = nullptr;
     std::function<void()> beforeSwap;
     NoteAllocator* (*noteSource)() = nullptr;
+    Gamepads* gamepads_ = nullptr;
     bool quitRequested_ = false;
     bool redrawRequested = false;
     int swaps = 0;

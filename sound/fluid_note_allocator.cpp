@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,17 @@ const ExtraInstrument kExtraInstruments[] = {
 
 // Unknown instruments still sound, as a piano.
 constexpr int kFallbackGmProgram = 1;
+
+// A channel's volume is an attenuation of its voices in centibels: a percentage p of the
+// amplitude is 200 log10(100 / p). Silence is FluidSynth's deepest attenuation, 144 dB.
+constexpr double kCentibelsPerDecadeOfAmplitude = 200.0;
+constexpr double kSilentCentibels = 1440.0;
+constexpr int kFullVolume = 100;
+
+double attenuationOf(int percent) {
+    if (percent <= 0) return kSilentCentibels;
+    return kCentibelsPerDecadeOfAmplitude * std::log10(double(kFullVolume) / double(percent));
+}
 
 constexpr int kControlVolume = 7;
 constexpr int kDefaultVolume = 100;
@@ -202,8 +214,22 @@ bool FluidNoteAllocator::prepare(NoteChannel channel) {
         fluid_synth_cc(synth_, channel, kControlVolume, kDefaultVolume);
         state.prepared = true;
         state.muted = false;
+        // Set whatever the volume, so no attenuation of an earlier owner stays behind.
+        applyVolume(channel);
     }
     return true;
+}
+
+void FluidNoteAllocator::applyVolume(NoteChannel channel) {
+    fluid_synth_set_gen(synth_, channel, GEN_ATTENUATION, float(attenuationOf(channels_[size_t(channel)].volume)));
+}
+
+void FluidNoteAllocator::setChannelVolume(NoteChannel channel, int percent) {
+    if (!validChannel(channel) || !channels_[size_t(channel)].inUse) return;
+    ChannelState& state = channels_[size_t(channel)];
+    state.volume = std::clamp(percent, 0, kFullVolume);
+    // Before the soundfont is in, the volume waits for the channel to be prepared.
+    if (state.prepared && isLoaded()) applyVolume(channel);
 }
 
 void FluidNoteAllocator::playNote(NoteChannel channel, int pitch, int velocity) {

@@ -43,6 +43,8 @@ public:
     // Every note of the channel falls silent at once.
     void resetNoteChannel(NoteChannel channel) override;
     void disposeNoteChannel(NoteChannel channel) override;
+    // Attenuates every voice of the channel: half the volume is a quarter of the energy.
+    void setChannelVolume(NoteChannel channel, int percent) override;
 
     // Fills frames of interleaved stereo samples; silence until the soundfont is in.
     // Called from the audio thread while the main thread plays notes.
@@ -63,6 +65,7 @@ private:
     // Gives a channel its instrument once the synthesiser is there; false before that.
     bool prepare(NoteChannel channel);
     void mute(NoteChannel channel);
+    void applyVolume(NoteChannel channel);
     bool validChannel(NoteChannel channel) const { return channel >= 0 && channel < kChannelCount; }
 
     struct ChannelState {
@@ -73,6 +76,7 @@ private:
         int program = 0;
         int keyShift = 0;
         int soundingCount = 0;
+        int volume = 100;  // percent
         std::array<int, kNotesPerChannel> sounding{};  // pitches as played, oldest first
     };
 

@@ -122,6 +122,7 @@ Music::Music(const int* notes_, int noteCount_, int mode, int loopParam, int ins
     request.typicalPolyphony = 0x10000;
     allocator->stuffToneDescription(instrument, request.tone);
     if (allocator->newNoteChannel(request, channel) != 0) channel = kNoChannel;
+    if (channel != kNoChannel) followVolume();
 }
 
 Music::~Music() {
@@ -135,6 +136,15 @@ Music::~Music() {
 }
 
 int Music::shift() const { return passesPerStep > 0 ? (passes / passesPerStep) * step : 0; }
+
+int Music::volume() const { return isEffect != 0 ? settings.effectsVolume : settings.musicVolume; }
+
+void Music::followVolume() {
+    const int v = volume();
+    if (v == appliedVolume) return;
+    allocator->setChannelVolume(channel, v);
+    appliedVolume = v;
+}
 
 int Music::update(double dt) {
     if (stopped != 0) return UpdateDestroy;
@@ -151,6 +161,8 @@ int Music::update(double dt) {
         return UpdateKeep;
     }
 
+    // A volume changed while the sound plays takes hold at once, on the note ringing too.
+    if (sounding) followVolume();
     elapsed += dt;
     if (elapsed > tempo * notes[index + 1] / kDurationUnitsPerSecond) {
         // A rest is stopped too, as pitch 0 plus the shift; the synthesiser ignores it.
@@ -165,8 +177,9 @@ int Music::update(double dt) {
         elapsed = 0.0;
     }
 
+    // At no volume a sound strikes no notes, as when it is switched off.
     const int governing = isEffect != 0 ? settings.sound : settings.music;
-    if (sounding && elapsed == 0.0 && notes[index] != 0 && governing != 0) {
+    if (sounding && elapsed == 0.0 && notes[index] != 0 && governing != 0 && volume() > 0) {
         allocator->playNote(channel, notes[index] + shift(), kNoteOnVelocity);
     }
     return UpdateKeep;

@@ -28,6 +28,10 @@ public:
 
 private:
     int shift() const;
+    // The player's music or effects volume, by the kind of sound this is.
+    int volume() const;
+    // Hands the synthesiser the volume whenever the player has changed it.
+    void followVolume();
 
     std::vector<int> notes;
     double elapsed = 0.0;
@@ -42,6 +46,7 @@ private:
     double tempo = 1.0;
     double tempoFactor = 1.0;
     int stopped = 0;
+    int appliedVolume = -1;
     NoteAllocator* allocator = nullptr;
     NoteChannel channel = kNoChannel;
     NoteRequest request;

@@ -2,7 +2,8 @@
 // its window, menu bar included. Later arguments replay simple input at given times:
 //   screenshot SECONDS OUT.png [T:click:X,Y] [T:right:X,Y] [T:key:NAME] [T:cmd:CODE] [T:watch:LEVEL]
 // X and Y are pixels of the game area; CODE is a menu command such as neww or KEYS; NAME
-// is escape, up, down, r, m, space, left, right or period; watch plays the level's best run.
+// is escape, up, down, left, right, return, r, m, space or period; watch plays the level's
+// best run.
 // Example: tools/with-display build/x/screenshot 3 out.png 0.5:cmd:neww 1:click:450,350
 #include <SDL.h>
 #include <SDL_image.h>
@@ -65,6 +66,7 @@ bool pushKey(App& app, const std::string& name) {
     if (name == "left") code = SDL_SCANCODE_LEFT;
     if (name == "right") code = SDL_SCANCODE_RIGHT;
     if (name == "period") code = SDL_SCANCODE_PERIOD;
+    if (name == "return") code = SDL_SCANCODE_RETURN;
     if (code == SDL_SCANCODE_UNKNOWN) return false;
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

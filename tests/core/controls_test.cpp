@@ -37,6 +37,30 @@ TEST(SteeringTurn, TurnsASixthOfADegreePerPixelWithShiftAndInvert) {
     }
 }
 
+TEST(SteeringTurn, SensitivityScalesTheTurnForEveryPixel) {
+    struct SensitivityCase {
+        float dx, dy;
+        int32_t sensitivity;
+        float pitch, yaw;
+    };
+    const SensitivityCase kCases[] = {
+        {12, 6, 100, 1, 2},
+        {12, 6, 200, 2, 4},
+        {12, 6, 50, 0.5f, 1},
+        {12, -6, 25, -0.25f, 0.5f},
+        {3, 0, 400, 0, 2},
+    };
+    for (const auto& c : kCases) {
+        const SteeringTurn t = steeringTurn(c.dx, c.dy, false, false, c.sensitivity);
+        EXPECT_FLOAT_EQ(t.pitch, c.pitch) << c.sensitivity;
+        EXPECT_FLOAT_EQ(t.yaw, c.yaw) << c.sensitivity;
+    }
+    // At the usual sensitivity a pixel is exactly a sixth of a degree, as it always was.
+    for (int pixels = -50; pixels <= 50; ++pixels) {
+        EXPECT_EQ(steeringTurn(float(pixels), 0, false, false, 100).yaw, float(pixels) / 6.0f) << pixels;
+    }
+}
+
 TEST(RadarRange, DoublesUpTo512AndHalvesDownTo2) {
     std::vector<int> wider;
     int range = 128;
@@ -142,6 +166,109 @@ TEST_F(SteerTest, TheMotionsBetweenTwoTicksTurnTheShipOnceByTheirSum) {
     context.state = Playing;
     applyPendingTurn(context);
     expectSameOrientation(ship, expected);
+}
+
+TEST_F(SteerTest, TheMouseSensitivitySettingScalesTheTurn) {
+    settings.mouseSensitivity = 300;
+    steerAndTick(4, 0);
+    expected.turn(AxisAngle{2, 0, 1, 0});
+    expectSameOrientation(ship, expected);
+}
+
+// A stick asks for a rate: the tick turns by the rate times the time since the last tick.
+TEST_F(SteerTest, AStickTurnsByItsRateOverTheTimeSinceTheLastTick) {
+    struct StickCase {
+        PadSticks sticks;
+        uint64_t micros;
+        bool shift, invert;
+        PendingTurn turn;
+    };
+    const StickCase kCases[] = {
+        {{{1, 0}, 0}, 1000000, false, false, {0, 90, 0}},
+        {{{1, 0}, 0}, 500000, false, false, {0, 45, 0}},
+        {{{0, -1}, 0}, 100000, false, false, {-9, 0, 0}},
+        {{{0, -1}, 0}, 100000, false, true, {9, 0, 0}},
+        {{{0, 0}, 1}, 250000, false, true, {0, 0, 22.5f}},
+        {{{0.8f, -0.6f}, 0}, 1000000, false, false, {-54, 72, 0}},
+        {{{0.8f, -0.6f}, 0}, 1000000, true, false, {0, 72, 0}},
+        {{{0.6f, -0.8f}, 0}, 1000000, true, true, {72, 0, 0}},
+        // Inside the dead zone nothing turns, however long.
+        {{{0.1f, 0.1f}, 0.1f}, 5000000, false, false, {0, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.sticks.left.x << "," << c.sticks.left.y << " roll " << c.sticks.roll
+                                        << " for " << c.micros << " us");
+        context.pendingTurn = PendingTurn{};
+        context.lastTick = 7000000;
+        settings.invert = c.invert ? 1 : 0;
+        fake.keys.clear();
+        if (c.shift) fake.keys.insert(Key::Shift);
+        steerByStick(context, c.sticks, context.lastTick + c.micros);
+        EXPECT_NEAR(context.pendingTurn.pitch, c.turn.pitch, 1e-3f);
+        EXPECT_NEAR(context.pendingTurn.yaw, c.turn.yaw, 1e-3f);
+        EXPECT_NEAR(context.pendingTurn.roll, c.turn.roll, 1e-3f);
+    }
+}
+
+TEST_F(SteerTest, TheStickRateAndDeadZoneAreThePlayersSettings) {
+    settings.stickTurnRate = 180;
+    context.lastTick = 1000000;
+    steerByStick(context, PadSticks{{-1, 0}, 0}, 2000000);
+    EXPECT_NEAR(context.pendingTurn.yaw, -180.0f, 1e-3f);
+
+    context.pendingTurn = PendingTurn{};
+    settings.stickDeadZone = 50;
+    steerByStick(context, PadSticks{{0.45f, 0}, 0.45f}, 2000000);
+    EXPECT_EQ(context.pendingTurn.yaw, 0.0f);
+    EXPECT_EQ(context.pendingTurn.roll, 0.0f);
+    settings.stickDeadZone = 0;
+    steerByStick(context, PadSticks{{0.5f, 0}, 0}, 2000000);
+    EXPECT_NEAR(context.pendingTurn.yaw, 45.0f, 1e-3f);
+}
+
+// Sixty ticks of a sixtieth of a second with the stick pushed full right turn the ship a
+// quarter turn about its own y axis, the same as one turn of 90 degrees.
+TEST_F(SteerTest, AFullPushForOneSecondTurnsTheShipNinetyDegrees) {
+    context.lastTick = 0;
+    for (int tick = 1; tick <= 60; ++tick) {
+        const uint64_t now = uint64_t(tick) * 1000000 / 60;
+        steerByStick(context, PadSticks{{1, 0}, 0}, now);
+        context.lastTick = now;
+        applyPendingTurn(context);
+    }
+    expected.turn(AxisAngle{90, 0, 1, 0});
+    const AxisAngle p = ship.currentOrientation(), q = expected.currentOrientation();
+    EXPECT_NEAR(p.angle, q.angle, 1e-3f);
+    EXPECT_NEAR(p.x, q.x, 1e-5f);
+    EXPECT_NEAR(p.y, q.y, 1e-5f);
+    EXPECT_NEAR(p.z, q.z, 1e-5f);
+}
+
+TEST_F(SteerTest, AStickTurnsNothingOutsideFlightOrOverAnOverlongTick) {
+    struct QuietCase {
+        int32_t state;
+        bool ship;
+        uint64_t micros;
+    };
+    const QuietCase kCases[] = {
+        {Paused, true, 100000}, {AwaitingClick, true, 100000}, {Menu, true, 100000},
+        {Playing, false, 100000}, {Playing, true, 0}, {Playing, true, 11000000},
+    };
+    for (const auto& c : kCases) {
+        context.pendingTurn = PendingTurn{};
+        context.state = c.state;
+        context.ship = c.ship ? &ship : nullptr;
+        context.lastTick = 3000000;
+        steerByStick(context, PadSticks{{1, 1}, 1}, context.lastTick + c.micros);
+        EXPECT_EQ(context.pendingTurn.pitch, 0.0f) << c.state << " " << c.micros;
+        EXPECT_EQ(context.pendingTurn.yaw, 0.0f) << c.state << " " << c.micros;
+        EXPECT_EQ(context.pendingTurn.roll, 0.0f) << c.state << " " << c.micros;
+    }
+    // A clock reading before the last tick turns nothing either.
+    context.state = Playing;
+    context.ship = &ship;
+    steerByStick(context, PadSticks{{1, 1}, 1}, context.lastTick - 1000);
+    EXPECT_EQ(context.pendingTurn.yaw, 0.0f);
 }
 
 TEST_F(SteerTest, WithoutAShipOnlyRecentres) {

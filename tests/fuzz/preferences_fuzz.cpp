@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fwrite(data, 1, size, out);
     fclose(out);
     for (const char* key : {"Music", "Sound", "HighDetail", "LastLevel", "Invert", "Ghosts"}) (void)readPreference(key);
+    readControlPreferences();
     return 0;
 }

@@ -229,6 +229,37 @@ TEST(YourShip, TenShotsNeedMoreThanTheLastTenEnergy) {
     EXPECT_NEAR(bullet->currentVelocity().z, 15.0f, 1e-5);
 }
 
+// The pad shakes briefly and lightly for every shot that leaves, long and hard for the
+// ship's loss, and never for a shot or a loss that does not happen.
+TEST(YourShip, AShotAndTheLossOfTheShipRumbleThePad) {
+    FakePlatform fake;
+    YourShip ship;
+    for (int i = 0; i < 12; ++i) ship.fire();
+    ASSERT_EQ(fake.rumbles.size(), 9u);
+    for (const auto& r : fake.rumbles) {
+        EXPECT_EQ(r.low, 0);
+        EXPECT_GT(r.high, 0);
+        EXPECT_LE(r.milliseconds, 100);
+    }
+    ship.dropMine();
+    EXPECT_EQ(fake.rumbles.size(), 9u);
+
+    fake.rumbles.clear();
+    ship.hit();
+    ASSERT_EQ(fake.rumbles.size(), 1u);
+    EXPECT_EQ(fake.rumbles[0].low, 65535);
+    EXPECT_GE(fake.rumbles[0].milliseconds, 500);
+    ship.hit();
+    ship.fire();
+    EXPECT_EQ(fake.rumbles.size(), 1u);
+
+    // A finished level is not lost.
+    YourShip finished;
+    finished.activate();
+    finished.hit();
+    EXPECT_EQ(fake.rumbles.size(), 1u);
+}
+
 TEST(YourShip, EnergyRegeneratesTenPerSecondUpToAHundred) {
     FakePlatform fake;
     YourShip ship;

@@ -252,6 +252,105 @@ TEST_F(PreferencesTest, AWriteThatFailsLeavesThePreviousFileWhole) {
     EXPECT_EQ(readPreference("LastLevel"), 1);
 }
 
+// The settings window's values, every one away from its default.
+Settings windowSettings() {
+    Settings s;
+    s.musicVolume = 35;
+    s.effectsVolume = 0;
+    s.mouseSensitivity = 250;
+    s.stickDeadZone = 40;
+    s.stickTurnRate = 200;
+    const int32_t kMoved[kKeyActionCount] = {23, 24, 25, 27, 28, 29, 30, 31, 32, 33};
+    for (int i = 0; i < kKeyActionCount; ++i) s.keys.keys[size_t(i)] = kMoved[i];
+    return s;
+}
+
+void expectWindowSettings(const Settings& expected) {
+    EXPECT_EQ(settings.musicVolume, expected.musicVolume);
+    EXPECT_EQ(settings.effectsVolume, expected.effectsVolume);
+    EXPECT_EQ(settings.mouseSensitivity, expected.mouseSensitivity);
+    EXPECT_EQ(settings.stickDeadZone, expected.stickDeadZone);
+    EXPECT_EQ(settings.stickTurnRate, expected.stickTurnRate);
+    EXPECT_EQ(settings.keys.keys, expected.keys.keys);
+}
+
+TEST_F(PreferencesTest, EveryValueOfTheSettingsWindowComesBackAtTheNextRun) {
+    const Settings chosen = windowSettings();
+    settings = chosen;
+    writeControlPreferences();
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(readPreference("MusicVolume"), 35);
+    EXPECT_EQ(readPreference("KeyThrustForward"), 23);
+    EXPECT_EQ(readPreference("KeyMultisampling"), 33);
+
+    settings = Settings{};
+    readPreferences(context);
+    expectWindowSettings(chosen);
+
+    // The edges of every range are kept as they are.
+    const char kEdges[] =
+        "MusicVolume=0\nEffectsVolume=100\nMouseSensitivity=25\nStickDeadZone=50\nStickTurnRate=30\n";
+    writeText(path, kEdges);
+    readPreferences(context);
+    EXPECT_EQ(settings.musicVolume, 0);
+    EXPECT_EQ(settings.effectsVolume, 100);
+    EXPECT_EQ(settings.mouseSensitivity, 25);
+    EXPECT_EQ(settings.stickDeadZone, 50);
+    EXPECT_EQ(settings.stickTurnRate, 30);
+    writeText(path, "MouseSensitivity=400\nStickDeadZone=0\nStickTurnRate=360\n");
+    readPreferences(context);
+    EXPECT_EQ(settings.mouseSensitivity, 400);
+    EXPECT_EQ(settings.stickDeadZone, 0);
+    EXPECT_EQ(settings.stickTurnRate, 360);
+}
+
+TEST_F(PreferencesTest, TheSettingsWindowsValuesLeaveTheOthersAsTheyWere) {
+    settings.music = 0;
+    context.level = 2;
+    writePreferences(&context);
+    settings = windowSettings();
+    writeControlPreferences();
+    EXPECT_EQ(readPreference("Music"), 0);
+    EXPECT_EQ(readPreference("LastLevel"), 2);
+    settings.invert = 1;
+    writePreferences(&context);
+    EXPECT_EQ(readPreference("StickTurnRate"), 200);
+    EXPECT_EQ(readPreference("KeyPause"), 29);
+}
+
+TEST_F(PreferencesTest, HostileOrOutOfRangeWindowValuesFallBackToTheirDefaults) {
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string kFiles[] = {
+        "",
+        "MusicVolume=101\nEffectsVolume=-1\nMouseSensitivity=24\nStickDeadZone=51\nStickTurnRate=29\n",
+        "MusicVolume=50%\nEffectsVolume=0.5\nMouseSensitivity=1/6\nStickDeadZone=0x10\nStickTurnRate=\n",
+        "MusicVolume=2147483648\nEffectsVolume=-2147483649\nMouseSensitivity=401\nStickTurnRate=361\n",
+        "KeyThrustForward=225\nKeyThrustBackward=0\nKeyRollLeft=-4\nKeyRollRight=512\nKeyBrake=abc\n",
+        "KeyPause=232\nKeyRadarView=3\nKeyRadarWider=2147483647\nKeyMultisampling=228\n",
+        // Two actions on one key; and a key taken from an action that then has none left.
+        "KeyThrustForward=44\nKeyBrake=44\nKeyPause=26\n",
+        std::string("MusicVolume=5\0\nStickTurnRate=\xff" "90\n", 29),
+    };
+    for (const std::string& file : kFiles) {
+        SCOPED_TRACE("file: " + file);
+        writeText(path, file);
+        settings = windowSettings();
+        readPreferences(context);
+        expectWindowSettings(Settings{});
+    }
+}
+
+TEST_F(PreferencesTest, AWellFormedKeyBesideAHostileOneIsKept) {
+    fs::create_directories(fs::path(path).parent_path());
+    writeText(path, "KeyThrustForward=82\nKeyRadarWider=23\nKeyBrake=225\nStickTurnRate=120\nMusicVolume=x\n");
+    readPreferences(context);
+    Settings expected;
+    expected.keys.keys[size_t(KeyAction::ThrustForward)] = 82;
+    expected.keys.keys[size_t(KeyAction::RadarWider)] = 23;
+    expected.stickTurnRate = 120;
+    expectWindowSettings(expected);
+}
+
 TEST_F(PreferencesTest, TheFileLivesInTheGameFolderOfTheConfigFolder) {
     setPreferencesPath("");
     {

@@ -193,7 +193,7 @@ TEST_F(AppGl, F11TogglesTheFullScreenWithItsCheckMarkAndPreference) {
         app.step(0);
     };
     auto checked = [&] {
-        for (const MenuState& menu : app.menus().menus()) {
+        for (const MenuState& menu : app.menuBarState().menus()) {
             for (const MenuItemState& item : menu.items) {
                 if (item.command == kCommandFullScreen) return item.checked;
             }

@@ -79,6 +79,41 @@ TEST_F(EventHandlersTest, EscapePausesAndResumesAndThePauseBoxGoesAtTheNextUpdat
     EXPECT_EQ(pauseBoxes(), 0);
 }
 
+TEST(PauseNotice, NamesTheKeyThatResumes) {
+    struct NoticeCase {
+        const char* key;
+        const char* notice;
+    };
+    // Line by line: the heading, then the key's line (or two) in the middle of 24 cells.
+    const NoticeCase kCases[] = {
+        {"Escape", "        GAME PAUSED     "
+                   "PRESS ESCAPE TO CONTINUE"},
+        {"P", "        GAME PAUSED     "
+              "  PRESS P TO CONTINUE"},
+        {"Backspace", "        GAME PAUSED     "
+                      "    PRESS BACKSPACE     "
+                      "      TO CONTINUE"},
+        {"Keypad Enter", "        GAME PAUSED     "
+                         "   PRESS KEYPAD ENTER   "
+                         "      TO CONTINUE"},
+        {"", "        GAME PAUSED     "
+             "  PRESS THE PAUSE KEY   "
+             "      TO CONTINUE"},
+        {"A name far longer than a line", "        GAME PAUSED     "
+                                          "PRESS A NAME FAR LONGER "
+                                          "      TO CONTINUE"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(pauseNotice(c.key), c.notice) << c.key;
+}
+
+TEST_F(EventHandlersTest, ThePauseNoticeNamesTheKeyThePlayerChoseForPause) {
+    fly();
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::Pause, 19).refusal, BindingRefusal::None);
+    handleKeyPress(context, 19, bounds);
+    ASSERT_NE(context.pauseBox, nullptr);
+    EXPECT_EQ(context.pauseBox->text(), "        GAME PAUSED       PRESS P TO CONTINUE");
+}
+
 TEST_F(EventHandlersTest, EscapeDoesNothingOutsidePlayAndPause) {
     for (int state : {Menu, ShowingScreen, AwaitingClick, EnteringName}) {
         context.state = state;
@@ -128,6 +163,47 @@ TEST_F(EventHandlersTest, RTurnsTheRadarViewAndMCyclesMultisampling) {
     handleKey(context, GameKey::R, bounds);
 }
 
+TEST_F(EventHandlersTest, KeysActThroughThePlayersBindings) {
+    YourShip* ship = fly();
+    // The default keys do what their keys always did.
+    handleKeyPress(context, kKeyR, bounds);
+    EXPECT_EQ(ship->radarView(), RadarSide);
+    handleKeyPress(context, kKeyUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
+    handleKeyPress(context, kKeyDown, bounds);
+    EXPECT_EQ(context.radarRange, 128);
+    handleKeyPress(context, kKeyM, bounds);
+    EXPECT_EQ(context.multisampleMode, 1);
+    // The polled keys and keys bound to nothing do nothing when pressed.
+    for (int32_t key : {kKeyW, kKeySpace, kKeyA, kKeyReturn, int32_t(19)}) handleKeyPress(context, key, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_EQ(context.radarRange, 128);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Paused);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Playing);
+
+    // Rebound, the new key acts and the old one no longer does.
+    const int32_t kKeyP = 19, kKeyPageUp = 75;
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::Pause, kKeyP).refusal, BindingRefusal::None);
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::RadarWider, kKeyPageUp).refusal, BindingRefusal::None);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Playing);
+    handleKeyPress(context, kKeyUp, bounds);
+    EXPECT_EQ(context.radarRange, 128);
+    handleKeyPress(context, kKeyPageUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
+    handleKeyPress(context, kKeyP, bounds);
+    EXPECT_EQ(context.state, Paused);
+    handleKeyPress(context, kKeyP, bounds);
+    EXPECT_EQ(context.state, Playing);
+    // A key moved onto a former key of another action takes it over.
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::Multisampling, kKeyEscape).refusal, BindingRefusal::None);
+    handleKeyPress(context, kKeyEscape, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_EQ(context.multisampleMode, 2);
+}
+
 TEST_F(EventHandlersTest, ButtonsFireOrDropAMine) {
     struct Click {
         MouseButton button;
@@ -147,6 +223,104 @@ TEST_F(EventHandlersTest, ButtonsFireOrDropAMine) {
         EXPECT_EQ(ship->minesLeft(), c.mines);
         EXPECT_DOUBLE_EQ(ship->currentEnergy(), c.energy);
     }
+}
+
+// A pad's buttons in flight are the mouse's buttons and the keys.
+TEST_F(EventHandlersTest, APadFiresDropsMinesPausesAndWorksTheRadarInFlight) {
+    YourShip* ship = fly();
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_DOUBLE_EQ(ship->currentEnergy(), 90);
+    handlePadInput(context, PadInput::B, bounds);
+    EXPECT_EQ(ship->minesLeft(), 9);
+    EXPECT_DOUBLE_EQ(ship->currentEnergy(), 90);
+    handlePadInput(context, PadInput::Back, bounds);
+    EXPECT_EQ(ship->radarView(), RadarSide);
+    handlePadInput(context, PadInput::DpadUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
+    handlePadInput(context, PadInput::DpadDown, bounds);
+    handlePadInput(context, PadInput::DpadDown, bounds);
+    EXPECT_EQ(context.radarRange, 64);
+    // The stick and the D-pad's sideways ways do nothing in flight.
+    for (PadInput input : {PadInput::StickUp, PadInput::StickDown, PadInput::StickLeft, PadInput::StickRight,
+                           PadInput::DpadLeft, PadInput::DpadRight}) {
+        handlePadInput(context, input, bounds);
+    }
+    EXPECT_EQ(context.radarRange, 64);
+    EXPECT_EQ(context.state, Playing);
+
+    handlePadInput(context, PadInput::Start, bounds);
+    EXPECT_EQ(context.state, Paused);
+    EXPECT_EQ(pauseBoxes(), 1);
+    // Paused, A and B do nothing, as a click does nothing.
+    handlePadInput(context, PadInput::A, bounds);
+    handlePadInput(context, PadInput::B, bounds);
+    EXPECT_DOUBLE_EQ(ship->currentEnergy(), 90);
+    EXPECT_EQ(ship->minesLeft(), 9);
+    EXPECT_EQ(context.state, Paused);
+    handlePadInput(context, PadInput::Start, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_TRUE(fake.cursorHidden);
+}
+
+TEST_F(EventHandlersTest, APadUnpluggedInFlightPausesTheGame) {
+    fly();
+    handlePadUnplugged(context);
+    EXPECT_EQ(context.state, Paused);
+    EXPECT_EQ(pauseBoxes(), 1);
+    // Unplugged again while paused, or on any other screen, nothing changes.
+    handlePadUnplugged(context);
+    EXPECT_EQ(context.state, Paused);
+    EXPECT_EQ(pauseBoxes(), 1);
+    for (int state : {Menu, ShowingScreen, AwaitingClick, EnteringName}) {
+        context.state = state;
+        handlePadUnplugged(context);
+        EXPECT_EQ(context.state, state);
+    }
+}
+
+TEST_F(EventHandlersTest, APadOrReturnMovesOnFromAScreenThatWaitsForAClick) {
+    context.state = ShowingScreen;
+    context.score = 0;
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_EQ(context.state, Menu);
+    EXPECT_FALSE(context.menuHighlight.shown);
+    // On the menu the D-pad and the stick move the highlight; the radar stays as it was.
+    handlePadInput(context, PadInput::DpadDown, bounds);
+    EXPECT_EQ(context.menuHighlight.band, 1);
+    EXPECT_TRUE(context.menuHighlight.shown);
+    handlePadInput(context, PadInput::StickDown, bounds);
+    handlePadInput(context, PadInput::StickUp, bounds);
+    handlePadInput(context, PadInput::DpadUp, bounds);
+    EXPECT_EQ(context.menuHighlight.band, 0);
+    EXPECT_EQ(context.radarRange, 128);
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_EQ(context.state, AwaitingClick);
+    // The opening page, then the first level's page, then flight.
+    handleKeyPress(context, kKeyReturn, bounds);
+    EXPECT_EQ(context.state, AwaitingClick);
+    EXPECT_EQ(context.level, 1);
+    handlePadInput(context, PadInput::A, bounds);
+    EXPECT_EQ(context.state, Playing);
+    ASSERT_NE(context.ship, nullptr);
+    // In flight Return and the arrows do only what they are bound to.
+    handleKeyPress(context, kKeyReturn, bounds);
+    handleKeyPress(context, kKeyLeft, bounds);
+    EXPECT_EQ(context.state, Playing);
+    EXPECT_DOUBLE_EQ(context.ship->currentEnergy(), 100);
+}
+
+TEST_F(EventHandlersTest, OnTheMenuTheArrowsMoveTheHighlightWhateverTheyAreBoundTo) {
+    ASSERT_EQ(context.state, Menu);
+    handleKeyPress(context, kKeyDown, bounds);
+    handleKeyPress(context, kKeyDown, bounds);
+    handleKeyPress(context, kKeyUp, bounds);
+    EXPECT_EQ(context.menuHighlight.band, 1);
+    EXPECT_EQ(context.radarRange, 128);
+    // A radar key bound elsewhere still works on the menu, as the arrows always did.
+    const int32_t kKeyPageUp = 75;
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::RadarWider, kKeyPageUp).refusal, BindingRefusal::None);
+    handleKeyPress(context, kKeyPageUp, bounds);
+    EXPECT_EQ(context.radarRange, 256);
 }
 
 TEST_F(EventHandlersTest, AClickInPlayAlsoSteersByItsOwnMotion) {
@@ -255,6 +429,47 @@ TEST_F(EventHandlersTest, SettingsFlipTheirCheckMarkAndAreWritten) {
     handleCommand(nullptr, kCommandInvert, bounds);
     EXPECT_EQ(settings.invert, 0);
     EXPECT_EQ(readPreference("Invert"), 0);
+}
+
+TEST_F(EventHandlersTest, ResetPutsEverySettingOfTheWindowBackAndKeepsIt) {
+    settings.music = 0;
+    settings.sound = 0;
+    settings.highDetail = 1;
+    settings.invert = 1;
+    settings.musicVolume = 10;
+    settings.effectsVolume = 20;
+    settings.mouseSensitivity = 300;
+    settings.stickDeadZone = 40;
+    settings.stickTurnRate = 200;
+    ASSERT_EQ(bindKey(settings.keys, KeyAction::Pause, 19).refusal, BindingRefusal::None);
+    context.level = 2;
+    writeControlPreferences();
+
+    EXPECT_EQ(handleCommand(&context, kCommandResetSettings, bounds), ShellAction::None);
+    EXPECT_EQ(settings.music, 1);
+    EXPECT_EQ(settings.sound, 1);
+    EXPECT_EQ(settings.highDetail, 0);
+    EXPECT_EQ(settings.invert, 0);
+    EXPECT_EQ(settings.musicVolume, 100);
+    EXPECT_EQ(settings.effectsVolume, 100);
+    EXPECT_EQ(settings.mouseSensitivity, 100);
+    EXPECT_EQ(settings.stickDeadZone, 15);
+    EXPECT_EQ(settings.stickTurnRate, 90);
+    EXPECT_EQ(settings.keys, KeyBindings{});
+    // The check marks show the defaults, and the file holds them.
+    for (int item : {1, 2}) EXPECT_TRUE((fake.itemChecked[{kSettingsMenu, item}])) << item;
+    for (int item : {3, 4}) EXPECT_FALSE((fake.itemChecked[{kSettingsMenu, item}])) << item;
+    EXPECT_EQ(readPreference("Music"), 1);
+    EXPECT_EQ(readPreference("Invert"), 0);
+    EXPECT_EQ(readPreference("MusicVolume"), 100);
+    EXPECT_EQ(readPreference("StickTurnRate"), 90);
+    EXPECT_EQ(readPreference("KeyPause"), kKeyEscape);
+    EXPECT_EQ(readPreference("LastLevel"), 2);
+}
+
+TEST_F(EventHandlersTest, PreferencesAreTheShellsWindowToOpen) {
+    EXPECT_EQ(handleCommand(&context, kCommandPreferences, bounds), ShellAction::OpenPreferences);
+    EXPECT_EQ(handleCommand(nullptr, kCommandPreferences, bounds), ShellAction::OpenPreferences);
 }
 
 TEST_F(EventHandlersTest, InfoAndTheTimerFlipTheirFlags) {

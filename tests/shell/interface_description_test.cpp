@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/bindings.h"
 #include "core/platform.h"
+#include "shell/event_handlers.h"
 
 namespace {
 
@@ -105,6 +107,34 @@ TEST(InterfaceDescription, TheShippedFileHoldsEverythingTheGameNeeds) {
     EXPECT_EQ(d.window("MainWindow")->width, 900);
     EXPECT_EQ(d.window("MainWindow")->height, 700);
     EXPECT_FALSE(d.window("Keys")->text.empty());
+}
+
+// The controls window names the key of every action where its lines say {Action}, and
+// every mark in them is one the game fills in.
+TEST(InterfaceDescription, TheShippedControlsWindowNamesEveryActionsBoundKey) {
+    InterfaceDescription d;
+    DescriptionError e;
+    ASSERT_TRUE(loadInterfaceDescription(ZARVIK_SOURCE_DIR "/resources/main.ui", d, e)) << e.message;
+    const std::vector<std::string>& lines = d.window("Keys")->text;
+    for (const KeyActionDescription& a : kKeyActionDescriptions) {
+        const std::string mark = std::string("{") + a.name + "}";
+        bool named = false;
+        for (const std::string& line : lines) named = named || line.find(mark) != std::string::npos;
+        EXPECT_TRUE(named) << a.name;
+    }
+    KeyBindings b;
+    ASSERT_EQ(bindKey(b, KeyAction::Brake, 5).refusal, BindingRefusal::None);
+    bool brakeShown = false;
+    for (const std::string& line : lines) {
+        const std::string shown = withKeyNames(line, b, [](int32_t key) { return "<" + std::to_string(key) + ">"; });
+        EXPECT_EQ(shown.find('{'), std::string::npos) << line;
+        brakeShown = brakeShown || shown == "<5>: brake";
+    }
+    EXPECT_TRUE(brakeShown);
+    // The settings menu opens the settings window after its other items.
+    const MenuDescription* settingsMenu = d.menuBar("MainMenu")->menu(kSettingsMenu);
+    EXPECT_EQ(settingsMenu->items.back().command, kCommandPreferences);
+    EXPECT_NE(d.window("Preferences"), nullptr);
 }
 
 // A complete interface with one line replaced, and where the check must point.

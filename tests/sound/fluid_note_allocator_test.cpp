@@ -365,6 +365,94 @@ TEST_F(FluidNoteAllocatorTest, EveryInstrumentOfTheGameSounds) {
     }
 }
 
+// Level music of one flute note held for two seconds.
+const int kHeldTune[] = {0, 0, 72, 120};
+constexpr int kFlute = 74;
+
+double energy(const Listener& ear, double from, double to) {
+    const double rms = ear.rms(from, to);
+    return rms * rms;
+}
+
+// The held note's energy over its steady middle, at each volume, the volume changed to
+// `then` after 0.7 s.
+std::vector<double> heldNoteEnergies(World& world, FluidNoteAllocator& synth, const std::vector<int>& volumes,
+                                     int then = -1) {
+    std::vector<double> energies;
+    for (int volume : volumes) {
+        settings.musicVolume = volume;
+        world.add(new Music(kHeldTune, 4, 0, 0, kFlute, 0));
+        Listener ear(world, synth);
+        ear.play(0.7);
+        if (then >= 0) settings.musicVolume = then;
+        ear.play(0.8);
+        energies.push_back(energy(ear, 0.8, 1.4));
+        world.clear();
+        // Whatever rings on is flushed before the next run.
+        ear.listen(1.0);
+    }
+    return energies;
+}
+
+TEST_F(FluidNoteAllocatorTest, MusicAtHalfVolumeCarriesAQuarterOfTheEnergy) {
+    const std::vector<double> e = heldNoteEnergies(world, *synth, {100, 50, 25});
+    ASSERT_GT(e[0], kAudible * kAudible);
+    EXPECT_NEAR(e[1] / e[0], 0.25, 0.02);
+    EXPECT_NEAR(e[2] / e[0], 0.0625, 0.01);
+}
+
+TEST_F(FluidNoteAllocatorTest, AVolumeChangedWhileANoteRingsTakesHoldAtOnce) {
+    const double full = heldNoteEnergies(world, *synth, {100})[0];
+    const double halved = heldNoteEnergies(world, *synth, {100}, 50)[0];
+    EXPECT_NEAR(halved / full, 0.25, 0.02);
+    const double raised = heldNoteEnergies(world, *synth, {50}, 100)[0];
+    EXPECT_NEAR(raised / full, 1.0, 0.02);
+
+    // Turned down to nothing the note falls silent within a buffer.
+    settings.musicVolume = 100;
+    world.add(new Music(kHeldTune, 4, 0, 0, kFlute, 0));
+    Listener ear(world, *synth);
+    ear.play(0.5);
+    EXPECT_GT(ear.rms(0.2, 0.5), kAudible);
+    settings.musicVolume = 0;
+    const double turnedDown = ear.now() + kStep;
+    ear.play(0.5);
+    EXPECT_LT(ear.peak(turnedDown + double(kAudioBuffer) / kRate, ear.now()), kSilent);
+}
+
+TEST_F(FluidNoteAllocatorTest, EffectsAtNoVolumeAreSilentWhileTheMusicPlaysOn) {
+    settings.effectsVolume = 0;
+    world.add(makeSound(GatePassedSound));
+    Listener quiet(world, *synth);
+    const double end = playUntilGone(quiet, world, 3.0);
+    EXPECT_LT(quiet.peak(0.0, end), kSilent);
+
+    // Music with effects at no volume sounds as the music alone.
+    double alone = 0.0, together = 0.0;
+    for (bool effects : {false, true}) {
+        world.add(new Music(kHeldTune, 4, 0, 0, kFlute, 0));
+        if (effects) {
+            world.add(makeSound(ShotFiredSound));
+            world.add(makeSound(GatePassedSound));
+        }
+        Listener ear(world, *synth);
+        ear.play(1.5);
+        (effects ? together : alone) = energy(ear, 0.1, 1.4);
+        world.clear();
+        ear.listen(1.0);
+    }
+    EXPECT_GT(alone, kAudible * kAudible);
+    EXPECT_NEAR(together / alone, 1.0, 0.01);
+    // And at full volume the same effects are heard over it.
+    settings.effectsVolume = 100;
+    world.add(new Music(kHeldTune, 4, 0, 0, kFlute, 0));
+    world.add(makeSound(ShotFiredSound));
+    world.add(makeSound(GatePassedSound));
+    Listener loud(world, *synth);
+    loud.play(1.5);
+    EXPECT_GT(energy(loud, 0.1, 1.4), 1.2 * alone);
+}
+
 TEST_F(FluidNoteAllocatorTest, VelocityZeroEndsTheNote) {
     NoteRequest request;
     synth->stuffToneDescription(17, request.tone);

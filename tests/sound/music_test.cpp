@@ -179,6 +179,52 @@ TEST_F(MusicTest, ASilencedSoundStillTakesItsFullTime) {
     }
 }
 
+TEST_F(MusicTest, EachSoundTakesTheVolumeOfItsKindAndFollowsItsChanges) {
+    settings.musicVolume = 40;
+    settings.effectsVolume = 70;
+    std::unique_ptr<Music> effect(makeSound(GatePassedSound));
+    const int tune[] = {0, 0, 60, 600};
+    std::unique_ptr<Music> music(new Music(tune, 4, 0, 0, 74, 0));
+    using Volumes = std::vector<std::pair<NoteChannel, int>>;
+    // Set as the channel is made, before any note.
+    EXPECT_EQ(fake.synth.volumes, (Volumes{{1, 70}, {2, 40}}));
+    EXPECT_TRUE(fake.synth.notes.empty());
+
+    for (int i = 0; i < 5; ++i) {
+        step(*effect);
+        step(*music);
+    }
+    EXPECT_EQ(fake.synth.volumes.size(), 2u);
+    settings.effectsVolume = 20;
+    step(*effect);
+    step(*music);
+    settings.musicVolume = 100;
+    step(*effect);
+    step(*music);
+    EXPECT_EQ(fake.synth.volumes, (Volumes{{1, 70}, {2, 40}, {1, 20}, {2, 100}}));
+}
+
+TEST_F(MusicTest, AtNoVolumeASoundStrikesNoNoteButTakesItsFullTime) {
+    const int tune[] = {0, 0, 66, 12, 66, 0, 70, 12, 70, 0, 73, 12, 73, 0, 78, 12, 78, 0};
+    struct VolumeCase {
+        int isEffect, musicVolume, effectsVolume;
+        bool heard;
+    };
+    const VolumeCase kCases[] = {
+        {1, 100, 0, false}, {1, 0, 1, true}, {0, 0, 100, false}, {0, 1, 0, true},
+    };
+    for (const auto& c : kCases) {
+        settings.musicVolume = c.musicVolume;
+        settings.effectsVolume = c.effectsVolume;
+        fake.synth.notes.clear();
+        steps = 0;
+        Music m(tune, int(std::size(tune)), 0, 0, 91, c.isEffect);
+        runToEnd(m);
+        EXPECT_EQ(steps, 109) << c.isEffect << " " << c.musicVolume << " " << c.effectsVolume;
+        EXPECT_EQ(noteOns().size(), c.heard ? 8u : 0u) << c.isEffect << " " << c.musicVolume << " " << c.effectsVolume;
+    }
+}
+
 struct EndingCase {
     int mode, loopParam, isEffect;
     int passes;

@@ -27,6 +27,10 @@ void RecordingNoteAllocator::disposeNoteChannel(NoteChannel channel) {
     live.erase(channel);
 }
 
+void RecordingNoteAllocator::setChannelVolume(NoteChannel channel, int percent) {
+    volumes.push_back({channel, percent});
+}
+
 FakePlatform::FakePlatform() {
     synth.clock = &seconds;
     setPlatform(this);

@@ -23,12 +23,14 @@ public:
     void playNote(NoteChannel channel, int pitch, int velocity) override;
     void resetNoteChannel(NoteChannel channel) override;
     void disposeNoteChannel(NoteChannel channel) override;
+    void setChannelVolume(NoteChannel channel, int percent) override;
 
     double* clock = nullptr;
     bool failChannels = false;
     std::vector<NoteEvent> notes;
     std::vector<NoteChannel> resets;
     std::vector<NoteChannel> disposed;
+    std::vector<std::pair<NoteChannel, int>> volumes;  // every volume set, in order
     std::map<NoteChannel, int> instrumentOf;
     std::set<NoteChannel> live;
     NoteChannel nextChannel = 1;
@@ -41,6 +43,7 @@ public:
 
     uint64_t nowMicroseconds() override { return now; }
     bool isKeyDown(Key key) override { return keys.count(key) != 0; }
+    std::string keyName(int32_t key) override { return key == 19 ? "P" : ""; }
     void hideCursor() override { cursorHidden = true; }
     void showCursor() override { cursorHidden = false; }
     bool moveCursor(int x, int y) override {
@@ -70,6 +73,9 @@ public:
     }
     NoteAllocator* openNoteAllocator() override { return soundAvailable ? &synth : nullptr; }
     void closeNoteAllocator(NoteAllocator*) override {}
+    void rumble(int strengthLow, int strengthHigh, int milliseconds) override {
+        rumbles.push_back({strengthLow, strengthHigh, milliseconds});
+    }
 
     void advanceSeconds(double s) {
         seconds += s;
@@ -99,4 +105,9 @@ public:
     int swaps = 0;
     bool soundAvailable = true;
     RecordingNoteAllocator synth;
+    struct Rumble {
+        int low, high, milliseconds;
+        bool operator==(const Rumble&) const = default;
+    };
+    std::vector<Rumble> rumbles;
 };
