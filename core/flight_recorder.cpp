@@ -158,6 +158,13 @@ uint8_t polledFlightKeys() {
     return keys;
 }
 
+bool isFlightKeyIn(uint8_t keys, Key key) {
+    for (const KeyBit& k : kFlightKeys) {
+        if (k.key == key) return (keys & k.bit) != 0;
+    }
+    return false;
+}
+
 void recordEvent(GameContext& c, RecordedEventKind kind, uint64_t value) {
     if (c.recorder == nullptr || !c.recorder->isRecording()) return;
     RecordedEvent e;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/platform.h"
 #include "persist/recording.h"
 
 struct GameContext;
@@ -55,6 +56,8 @@ uint16_t flightCheck(const GameContext& context);
 
 // The flight keys the ship would poll now, as the bits of a recorded tick.
 uint8_t polledFlightKeys();
+// Whether key is held in a tick's recorded flight keys.
+bool isFlightKeyIn(uint8_t keys, Key key);
 
 // What the game hands the recorder of its flight, when one is being recorded. Each
 // kind of event is recorded where the game applies it.

@@ -15,15 +15,6 @@
 
 namespace {
 
-struct KeyBit {
-    Key key;
-    uint8_t bit;
-};
-const KeyBit kFlightKeys[] = {
-    {Key::A, kRecordedKeyA}, {Key::S, kRecordedKeyS}, {Key::D, kRecordedKeyD},
-    {Key::W, kRecordedKeyW}, {Key::Space, kRecordedKeySpace},
-};
-
 // The shortest decimal that reads back as the very same double.
 std::string exactSeconds(double seconds) {
     char text[32];
@@ -89,12 +80,7 @@ int SilentNoteAllocator::newNoteChannel(const NoteRequest&, NoteChannel& channel
     return kNoError;
 }
 
-bool ReplayPlatform::isKeyDown(Key key) {
-    for (const KeyBit& k : kFlightKeys) {
-        if (k.key == key) return (keys & k.bit) != 0;
-    }
-    return false;
-}
+bool ReplayPlatform::isKeyDown(Key key) { return isFlightKeyIn(keys, key); }
 
 void ReplayPlatform::requestRedraw() {
     if (shownOn != nullptr) shownOn->requestRedraw();

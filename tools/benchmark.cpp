@@ -928,6 +928,23 @@ int heaviestLevel(const LevelSet& levels) {
     return best;
 }
 
+// Starts the level and lets the pilot fly it for five seconds, so it is mid-play; false
+// when the level cannot be started.
+bool flyIntoLevel(GameContext& c, BenchPlatform& hands, int level) {
+    c.level = level;
+    seedGameRandom(1234);
+    onContinueClick(c, kBounds);
+    if (c.ship == nullptr || c.state != Playing) return false;
+    pilot::Pilot pilot(*c.world, *c.ship, hands);
+    for (int i = 0; i < 150 && c.state == Playing; ++i) {
+        pilot.decide();
+        hands.micros += kTickMicros;
+        frameStep(c);
+    }
+    hands.held.clear();
+    return true;
+}
+
 bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
     const int heavy = heaviestLevel(levels);
     BenchPlatform hands;
@@ -958,20 +975,9 @@ bool measureDrawing(const LevelSet& levels, std::string& sceneFile) {
     }
     compareDrawing(c, "main menu");
 
-    c.level = heavy;
-    seedGameRandom(1234);
-    onContinueClick(c, kBounds);
-    if (c.ship == nullptr || c.state != Playing) {
+    if (!flyIntoLevel(c, hands, heavy)) {
         notes.push_back("draw: level " + std::to_string(heavy) + " could not be started");
     } else {
-        pilot::Pilot pilot(*c.world, *c.ship, hands);
-        // Five seconds of flight, so the level is mid-play.
-        for (int i = 0; i < 150 && c.state == Playing; ++i) {
-            pilot.decide();
-            hands.micros += kTickMicros;
-            frameStep(c);
-        }
-        hands.held.clear();
         compareDrawing(c, "level " + std::to_string(heavy) + " mid-play");
         sceneFile = privateFolder + "/floor_scene.bin";
         if (!floorframe::save(capture::scene(c), sceneFile)) sceneFile.clear();
@@ -1906,27 +1912,16 @@ void measureDrawingSizes(const LevelSet& levels) {
         notes.push_back("draw sizes: no GL window (is there a display?)");
         return;
     }
-    srandom(77);
+    seedGameRandom(77);
     initGameContext(c);
     c.glContext = gl.context;
     // The fonts are made again at each size's scale, as the game makes them.
     c.bitmapFontPoints = kBitmapFontPoints;
     c.viewWidth = kWidth;
     c.viewHeight = kHeight;
-    c.level = kFlightLevel;
-    srandom(1234);
-    onContinueClick(c, kBounds);
-    if (c.ship == nullptr || c.state != Playing) {
+    if (!flyIntoLevel(c, hands, kFlightLevel)) {
         notes.push_back("draw sizes: level " + std::to_string(kFlightLevel) + " could not be started");
     } else {
-        pilot::Pilot pilot(*c.world, *c.ship, hands);
-        // Five seconds of flight, so the level is mid-play.
-        for (int i = 0; i < 150 && c.state == Playing; ++i) {
-            pilot.decide();
-            hands.micros += kTickMicros;
-            frameStep(c);
-        }
-        hands.held.clear();
         const int sizes[3][2] = {{900, 700}, {1920, 1080}, {3840, 2160}};
         for (const auto& size : sizes) {
             Offscreen target;

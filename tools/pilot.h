@@ -11,6 +11,7 @@
 #include "core/game_context.h"
 #include "core/game_flow.h"
 #include "core/platform.h"
+#include "core/replay.h"
 #include "objects/gate_key.h"
 #include "objects/homing_mine.h"
 #include "objects/mine.h"
@@ -27,25 +28,6 @@ constexpr double kGiveUpSeconds = 400.0;
 constexpr double kPi = 3.14159265358979;
 // How fast the pilot may turn the ship, like a quick hand on the mouse.
 constexpr double kTurnDegreesPerTick = 6.0;
-
-// A synthesiser that accepts every note and sounds none.
-class SilentAllocator : public NoteAllocator {
-public:
-    int stuffToneDescription(int instrument, ToneDescription& tone) override {
-        tone.instrument = instrument;
-        return 0;
-    }
-    int newNoteChannel(const NoteRequest&, NoteChannel& channel) override {
-        channel = next++;
-        return 0;
-    }
-    void playNote(NoteChannel, int, int) override {}
-    void resetNoteChannel(NoteChannel) override {}
-    void disposeNoteChannel(NoteChannel) override {}
-
-private:
-    NoteChannel next = 1;
-};
 
 // The pilot's hands: the keys it holds and a clock that runs with the simulation.
 class PilotPlatform : public Platform {
@@ -71,7 +53,7 @@ public:
 
     uint64_t micros = 0;
     std::set<Key> held;
-    SilentAllocator synth;
+    SilentNoteAllocator synth;
 };
 
 // Rotates v by angle degrees about a unit axis, as GL's rotation does.
