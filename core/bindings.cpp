@@ -41,7 +41,8 @@ std::optional<KeyAction> actionOfShipKey(Key key) {
 
 bool isBindableKey(int32_t key) {
     if (key < kFirstBindableKey || key > kLastBindableKey) return false;
-    return key != kKeyLeftShift && key != kKeyRightShift && key != kKeyLeftControl && key != kKeyRightControl;
+    return key != kKeyLeftShift && key != kKeyRightShift && key != kKeyLeftControl && key != kKeyRightControl &&
+           key != kKeyF11;
 }
 
 BindingResult bindKey(KeyBindings& bindings, KeyAction action, int32_t key) {
@@ -51,7 +52,7 @@ BindingResult bindKey(KeyBindings& bindings, KeyAction action, int32_t key) {
         return result;
     }
     if (!isBindableKey(key)) {
-        result.refusal = BindingRefusal::KeptForTheMouse;
+        result.refusal = key == kKeyF11 ? BindingRefusal::KeptForFullScreen : BindingRefusal::KeptForTheMouse;
         return result;
     }
     const std::optional<KeyAction> holder = actionOfKey(bindings, key);
@@ -72,6 +73,8 @@ std::string refusalText(const BindingResult& result, const std::string& keyName)
             return "That key cannot be bound";
         case BindingRefusal::KeptForTheMouse:
             return keyName + " is kept for the mouse";
+        case BindingRefusal::KeptForFullScreen:
+            return keyName + " is kept for the full screen";
         case BindingRefusal::InUse:
             return keyName + " is taken by " + describeKeyAction(result.holder).title;
     }

@@ -36,6 +36,7 @@ constexpr int32_t kKeyW = 26;
 constexpr int32_t kKeyReturn = 40;
 constexpr int32_t kKeyEscape = 41;
 constexpr int32_t kKeySpace = 44;
+constexpr int32_t kKeyF11 = 68;
 constexpr int32_t kKeyRight = 79;
 constexpr int32_t kKeyLeft = 80;
 constexpr int32_t kKeyDown = 81;
@@ -77,8 +78,8 @@ std::optional<KeyAction> actionOfKey(const KeyBindings& bindings, int32_t key);
 std::optional<KeyAction> actionOfShipKey(Key key);
 
 // Keys a binding can take: a key of the keyboard other than Shift and Control, which
-// steer and fire with the mouse.
-enum class BindingRefusal { None, NotAKey, KeptForTheMouse, InUse };
+// steer and fire with the mouse, and F11, which fills the screen.
+enum class BindingRefusal { None, NotAKey, KeptForTheMouse, KeptForFullScreen, InUse };
 struct BindingResult {
     BindingRefusal refusal = BindingRefusal::None;
     KeyAction holder = KeyAction::ThrustForward;  // the action that has the key, when InUse

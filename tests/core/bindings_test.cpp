@@ -54,7 +54,7 @@ TEST(KeyBindings, AReboundKeyActsAndTheOldOneNoLonger) {
     EXPECT_EQ(actionOfKey(b, kKeyEscape), std::nullopt);
 }
 
-TEST(KeyBindings, AKeyInUseOrKeptForTheMouseIsRefusedAndNothingChanges) {
+TEST(KeyBindings, AKeyInUseOrKeptForTheMouseOrTheFullScreenIsRefusedAndNothingChanges) {
     struct RefusalCase {
         KeyAction action;
         int32_t key;
@@ -68,6 +68,8 @@ TEST(KeyBindings, AKeyInUseOrKeptForTheMouseIsRefusedAndNothingChanges) {
         {KeyAction::Brake, kKeyLeftShift, BindingRefusal::KeptForTheMouse, KeyAction::ThrustForward, "<225> is kept for the mouse"},
         {KeyAction::Brake, kKeyRightControl, BindingRefusal::KeptForTheMouse, KeyAction::ThrustForward,
          "<228> is kept for the mouse"},
+        {KeyAction::Pause, kKeyF11, BindingRefusal::KeptForFullScreen, KeyAction::ThrustForward,
+         "<68> is kept for the full screen"},
         {KeyAction::Brake, 0, BindingRefusal::NotAKey, KeyAction::ThrustForward, "That key cannot be bound"},
         {KeyAction::Brake, 3, BindingRefusal::NotAKey, KeyAction::ThrustForward, "That key cannot be bound"},
         {KeyAction::Brake, 232, BindingRefusal::NotAKey, KeyAction::ThrustForward, "That key cannot be bound"},
@@ -107,6 +109,7 @@ TEST(KeyBindings, StoredKeysAreTakenUnlessTheyAreNoKeyOrRepeatAnEarlierOne) {
         {"two swapped", {22, 26, 4, 7, 44, 41, 21, 82, 81, 16}, {22, 26, 4, 7, 44, 41, 21, 82, 81, 16}},
         {"out of range", {-1, 0, 1000, 7, 44, 41, 21, 82, 81, 16}, defaults},
         {"a modifier", {225, 22, 4, 7, 44, 41, 21, 82, 81, 16}, defaults},
+        {"the full screen's key", {26, 22, 4, 7, 44, 68, 21, 82, 81, 16}, defaults},
         {"a repeat keeps the first", {23, 23, 4, 7, 44, 41, 21, 82, 81, 16}, {23, 22, 4, 7, 44, 41, 21, 82, 81, 16}},
         {"brake and pause swapped", {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}, {26, 22, 4, 7, 41, 44, 21, 82, 81, 16}},
         {"a repeat falls back to a free default", {26, 22, 4, 7, 26, 44, 21, 82, 81, 16}, defaults},
