@@ -127,6 +127,31 @@ public:
     }
 };
 
+// A machine with no window, keys, menus or sound: every request is taken and nothing
+// happens. Its clock is the monotonic one. Headless machines (replays, the pilot of the
+// tools) start from it and answer only what they have.
+class QuietPlatform : public Platform {
+public:
+    uint64_t nowMicroseconds() override;
+    bool isKeyDown(Key) override { return false; }
+    void hideCursor() override {}
+    void showCursor() override {}
+    bool moveCursor(int, int) override { return false; }
+    bool hasMenu(int) override { return false; }
+    void setCommandEnabled(uint32_t, bool) override {}
+    void setMenuItemEnabled(int, int, bool) override {}
+    void setMenuItemChecked(int, int, bool) override {}
+    void setCommandChecked(uint32_t, bool) override {}
+    void openUrl(const char*) override {}
+    void debugOutput(const char*) override {}
+    void quit() override {}
+    void requestRedraw() override {}
+    bool makeGlCurrent() override { return false; }
+    void swapBuffers() override {}
+    NoteAllocator* openNoteAllocator() override { return nullptr; }
+    void closeNoteAllocator(NoteAllocator*) override {}
+};
+
 // The program's platform. Until one is installed a quiet stand-in answers (no keys,
 // no sound, nothing to draw into).
 Platform& platform();

@@ -57,23 +57,12 @@ private:
 // The machine a replay flies on: the recorded clock reading and flight keys, no cursor,
 // menus, browser or log. Drawing and sound go to the platform it stands in for when it
 // shows the replay (watching), and nowhere otherwise.
-class ReplayPlatform : public Platform {
+class ReplayPlatform : public QuietPlatform {
 public:
     explicit ReplayPlatform(Platform* shownOn) : shownOn(shownOn) {}
 
     uint64_t nowMicroseconds() override { return clock; }
     bool isKeyDown(Key key) override;
-    void hideCursor() override {}
-    void showCursor() override {}
-    bool moveCursor(int, int) override { return false; }
-    bool hasMenu(int) override { return false; }
-    void setCommandEnabled(uint32_t, bool) override {}
-    void setMenuItemEnabled(int, int, bool) override {}
-    void setMenuItemChecked(int, int, bool) override {}
-    void setCommandChecked(uint32_t, bool) override {}
-    void openUrl(const char*) override {}
-    void debugOutput(const char*) override {}
-    void quit() override {}
     void requestRedraw() override;
     bool makeGlCurrent() override;
     void swapBuffers() override;

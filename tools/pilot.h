@@ -30,26 +30,11 @@ constexpr double kPi = 3.14159265358979;
 constexpr double kTurnDegreesPerTick = 6.0;
 
 // The pilot's hands: the keys it holds and a clock that runs with the simulation.
-class PilotPlatform : public Platform {
+class PilotPlatform : public QuietPlatform {
 public:
     uint64_t nowMicroseconds() override { return micros; }
     bool isKeyDown(Key key) override { return held.count(key) != 0; }
-    void hideCursor() override {}
-    void showCursor() override {}
-    bool moveCursor(int, int) override { return false; }
-    bool hasMenu(int) override { return false; }
-    void setCommandEnabled(uint32_t, bool) override {}
-    void setMenuItemEnabled(int, int, bool) override {}
-    void setMenuItemChecked(int, int, bool) override {}
-    void setCommandChecked(uint32_t, bool) override {}
-    void openUrl(const char*) override {}
-    void debugOutput(const char*) override {}
-    void quit() override {}
-    void requestRedraw() override {}
-    bool makeGlCurrent() override { return false; }
-    void swapBuffers() override {}
     NoteAllocator* openNoteAllocator() override { return &synth; }
-    void closeNoteAllocator(NoteAllocator*) override {}
 
     uint64_t micros = 0;
     std::set<Key> held;
