@@ -1,6 +1,6 @@
 // The settings window (Settings > Preferences...): every setting of the game in one
-// ImGui window beside the controls window. The four switches of the settings menu are
-// switched through the menu's own commands, so its check marks and this window always
+// ImGui window beside the controls window. The switches of the settings menu, and full
+// screen, are switched through the menu's own commands, so its check marks and this window always
 // show the same; the volumes, the mouse's and the stick's response and the keys are
 // changed here and kept in the preferences as soon as they are let go of.
 #pragma once
