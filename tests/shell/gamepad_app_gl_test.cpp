@@ -17,6 +17,7 @@
 #include "persist/high_score_table.h"
 #include "render/gl_errors.h"
 #include "shell/app.h"
+#include "tests/support/x11_app.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/virtual_pad.h"
 #include "tests/support/world_objects.h"
@@ -45,8 +46,6 @@ double angleBetween(AxisAngle a, AxisAngle b) {
 
 class PadAppGl : public ::testing::Test {
 protected:
-    static constexpr int kStartAttempts = 20;
-
     void SetUp() override {
         char pattern[] = "/tmp/zarvik_pad_game_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -55,15 +54,8 @@ protected:
         configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", folder.c_str());
         settings = Settings{};
         errorLine[0] = '\0';
-        // The pad's events reach only a window on the X display. A busy X server now and
-        // then turns a connection away: such a start is tried again.
-        for (int attempt = 0; attempt < kStartAttempts && app == nullptr; ++attempt) {
-            app = std::make_unique<App>();
-            if (app->start() != 0) {
-                app.reset();
-                SDL_Delay(100);
-            }
-        }
+        // The pad's events reach only a window on the X display.
+        app = startAppOnX();
         ASSERT_NE(app, nullptr) << "the game never got its X11 window";
         ASSERT_NE(app->game(), nullptr);
         ASSERT_TRUE(pad.attach());

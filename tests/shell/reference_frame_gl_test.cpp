@@ -23,6 +23,7 @@
 #include "render/menus.h"
 #include "shell/app.h"
 #include "shell/event_handlers.h"
+#include "tests/support/x11_app.h"
 #include "tests/support/scoped_env.h"
 #include "world/random_numbers.h"
 #include "world/world.h"
@@ -38,21 +39,10 @@ std::string referencePath(const std::string& name) {
 
 class ReferenceFrame : public ::testing::Test {
 protected:
-    static constexpr int kStartAttempts = 20;
-
     void SetUp() override {
         settings = Settings{};
-        // The pictures are those of the game's X11 window. A busy X server now and then
-        // turns a connection away, and SDL would then quietly draw off screen, into
-        // buffers of another depth: such a start is tried again.
-        for (int attempt = 0; attempt < kStartAttempts && app == nullptr; ++attempt) {
-            errorLine[0] = '\0';
-            app = std::make_unique<App>();
-            if (app->start() != 0) {
-                app.reset();
-                SDL_Delay(100);
-            }
-        }
+        // The pictures are those of the game's X11 window.
+        app = startAppOnX();
         ASSERT_NE(app, nullptr) << "the game never got its X11 window";
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         ASSERT_NE(app->game(), nullptr);

@@ -13,6 +13,7 @@
 #include "render/gl_errors.h"
 #include "shell/app.h"
 #include "shell/event_handlers.h"
+#include "tests/support/x11_app.h"
 #include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +22,6 @@ namespace {
 
 class SettingsWindowGl : public ::testing::Test {
 protected:
-    static constexpr int kStartAttempts = 20;
-
     void SetUp() override {
         char pattern[] = "/tmp/zarvik_settings_gl_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -31,9 +30,8 @@ protected:
         configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", folder.c_str());
         settings = Settings{};
         errorLine[0] = '\0';
-        // The pointer is put on a control of a window on the X display. A busy X server
-        // now and then turns a connection away: such a start is tried again.
-        startApp();
+        // The pointer is put on a control of a window on the X display.
+        app = startAppOnX();
         ASSERT_NE(app, nullptr) << "the game never got its X11 window";
         frames(5);
         app->sendCommand(kCommandPreferences);
@@ -47,15 +45,6 @@ protected:
         fs::remove_all(folder);
     }
 
-    void startApp() {
-        for (int attempt = 0; attempt < kStartAttempts && app == nullptr; ++attempt) {
-            app = std::make_unique<App>();
-            if (app->start() != 0) {
-                app.reset();
-                SDL_Delay(100);
-            }
-        }
-    }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -264,7 +253,7 @@ TEST_F(SettingsWindowGl, EverySettingChangedInTheWindowSurvivesARestart) {
 
     app.reset();
     settings = Settings{};
-    startApp();
+    app = startAppOnX();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(settings.invert, 1);
     EXPECT_TRUE(menuChecked(4));
