@@ -17,6 +17,7 @@
 #include "persist/high_score_table.h"
 #include "render/gl_errors.h"
 #include "shell/app.h"
+#include "tests/support/game_home.h"
 #include "tests/support/x11_app.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/virtual_pad.h"
@@ -47,11 +48,8 @@ double angleBetween(AxisAngle a, AxisAngle b) {
 class PadAppGl : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zarvik_pad_game_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        dataHome = std::make_unique<ScopedEnv>("XDG_DATA_HOME", folder.c_str());
-        configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", folder.c_str());
+        home = std::make_unique<GameHome>("zarvik_pad_game");
+        ASSERT_FALSE(home->folder().empty());
         settings = Settings{};
         errorLine[0] = '\0';
         // The pad's events reach only a window on the X display.
@@ -66,7 +64,7 @@ protected:
         pad.detach();
         app.reset();
         settings = Settings{};
-        fs::remove_all(folder);
+        home.reset();
     }
 
     GameContext& game() { return *app->game(); }
@@ -100,9 +98,7 @@ protected:
         run(0.1);
     }
 
-    std::string folder;
-    std::unique_ptr<ScopedEnv> dataHome;
-    std::unique_ptr<ScopedEnv> configHome;
+    std::unique_ptr<GameHome> home;
     ScopedEnv noAudio{"SDL_AUDIODRIVER", "none"};
     ScopedEnv onTheDisplay{"SDL_VIDEODRIVER", "x11"};
     std::unique_ptr<App> app;

@@ -13,6 +13,7 @@
 #include "render/gl_errors.h"
 #include "shell/app.h"
 #include "shell/event_handlers.h"
+#include "tests/support/game_home.h"
 #include "tests/support/x11_app.h"
 #include "tests/support/scoped_env.h"
 
@@ -23,11 +24,8 @@ namespace {
 class SettingsWindowGl : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zarvik_settings_gl_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        dataHome = std::make_unique<ScopedEnv>("XDG_DATA_HOME", folder.c_str());
-        configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", folder.c_str());
+        home = std::make_unique<GameHome>("zarvik_settings_gl");
+        ASSERT_FALSE(home->folder().empty());
         settings = Settings{};
         errorLine[0] = '\0';
         // The pointer is put on a control of a window on the X display.
@@ -42,7 +40,7 @@ protected:
     void TearDown() override {
         app.reset();
         settings = Settings{};
-        fs::remove_all(folder);
+        home.reset();
     }
 
 
@@ -124,9 +122,7 @@ protected:
         return n;
     }
 
-    std::string folder;
-    std::unique_ptr<ScopedEnv> dataHome;
-    std::unique_ptr<ScopedEnv> configHome;
+    std::unique_ptr<GameHome> home;
     ScopedEnv noAudio{"SDL_AUDIODRIVER", "none"};
     ScopedEnv onTheDisplay{"SDL_VIDEODRIVER", "x11"};
     std::unique_ptr<App> app;
