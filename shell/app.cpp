@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "core/controls.h"
@@ -25,6 +26,21 @@
 #include "world/world.h"
 
 namespace {
+
+// The pad while a run is watched: Start pauses and resumes, A steps a tick while paused,
+// left and right (the D-pad or the stick) play slower and faster, and B ends.
+std::optional<WatchControl> watchControlOfPad(PadInput input) {
+    switch (input) {
+        case PadInput::B: return WatchControl::End;
+        case PadInput::Start: return WatchControl::Pause;
+        case PadInput::A: return WatchControl::Step;
+        case PadInput::DpadLeft:
+        case PadInput::StickLeft: return WatchControl::Slower;
+        case PadInput::DpadRight:
+        case PadInput::StickRight: return WatchControl::Faster;
+        default: return std::nullopt;
+    }
+}
 
 constexpr uint64_t kClassicTickMicroseconds = 1000000 / 30;
 // A display that does not say how often it refreshes is taken to show 60 frames a second.
@@ -339,15 +355,26 @@ void App::stopWatching() {
 bool App::handleWatchKey(const SDL_KeyboardEvent& event) {
     if (watching_ == nullptr) return false;
     switch (event.keysym.scancode) {
-        case SDL_SCANCODE_ESCAPE: stopWatching(); break;
-        case SDL_SCANCODE_SPACE: watching_->togglePause(platform_.nowMicroseconds()); break;
-        case SDL_SCANCODE_PERIOD: watching_->stepOnce(); break;
-        case SDL_SCANCODE_RIGHT: watching_->faster(); break;
-        case SDL_SCANCODE_LEFT: watching_->slower(); break;
+        case SDL_SCANCODE_ESCAPE: controlWatching(WatchControl::End); break;
+        case SDL_SCANCODE_SPACE: controlWatching(WatchControl::Pause); break;
+        case SDL_SCANCODE_PERIOD: controlWatching(WatchControl::Step); break;
+        case SDL_SCANCODE_LEFT: controlWatching(WatchControl::Slower); break;
+        case SDL_SCANCODE_RIGHT: controlWatching(WatchControl::Faster); break;
         default: break;
     }
-    platform_.requestRedraw();
     return true;
+}
+
+void App::controlWatching(WatchControl control) {
+    if (watching_ == nullptr) return;
+    switch (control) {
+        case WatchControl::End: stopWatching(); break;
+        case WatchControl::Pause: watching_->togglePause(platform_.nowMicroseconds()); break;
+        case WatchControl::Step: watching_->stepOnce(); break;
+        case WatchControl::Slower: watching_->slower(); break;
+        case WatchControl::Faster: watching_->faster(); break;
+    }
+    platform_.requestRedraw();
 }
 
 void App::redraw() {
@@ -575,8 +602,14 @@ void App::handleKeyDown(const SDL_KeyboardEvent& event) {
 
 void App::handlePadEvent(const SDL_Event& event) {
     const PadEvent answer = gamepads_.handleEvent(event);
-    // A watched run is only watched: the pad flies nothing, as the mouse does.
-    if (game_ == nullptr || watching_ != nullptr) return;
+    if (game_ == nullptr) return;
+    if (watching_ != nullptr) {
+        // A watched run flies nothing of the pad's: its buttons watch as the keys do.
+        for (PadInput input : answer.inputs) {
+            if (const std::optional<WatchControl> control = watchControlOfPad(input)) controlWatching(*control);
+        }
+        return;
+    }
     if (answer.unplugged) handlePadUnplugged(*game_);
     for (PadInput input : answer.inputs) handlePadInput(*game_, input, gameArea());
 }

@@ -19,6 +19,9 @@
 #include "shell/sdl_platform.h"
 #include "shell/settings_window.h"
 
+// What a watcher asks of a watched run.
+enum class WatchControl { End, Pause, Step, Slower, Faster };
+
 class App {
 public:
     App();
@@ -74,7 +77,10 @@ private:
     void handleMouseEvent(const SDL_Event& event);
     void handlePadEvent(const SDL_Event& event);
     void runCommands();
+    // While a run is watched the keys and the pad's buttons are the watching's: true when
+    // the key was taken so.
     bool handleWatchKey(const SDL_KeyboardEvent& event);
+    void controlWatching(WatchControl control);
     void tick();
     // The time between two ticks: a display refresh, or the classic 1/30 s.
     uint64_t tickMicroseconds() const;

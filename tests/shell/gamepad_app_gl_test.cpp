@@ -15,6 +15,7 @@
 #include "objects/bullet.h"
 #include "objects/your_ship.h"
 #include "persist/high_score_table.h"
+#include "render/menus.h"
 #include "render/gl_errors.h"
 #include "shell/app.h"
 #include "tests/support/game_home.h"
@@ -22,6 +23,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/virtual_pad.h"
 #include "tests/support/world_objects.h"
+#include "tools/pilot.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -189,6 +191,56 @@ TEST_F(PadAppGl, UnpluggingThePadInFlightPausesTheGame) {
     for (int i = 0; i < 20 && app->gamepads().count() == 0; ++i) app->step(10);
     press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_EQ(game().state, Playing);
+}
+
+// A best run is watched with the pad alone: Start pauses, A steps a tick, left and right
+// change the speed and B ends, and none of them flies the watched ship.
+TEST_F(PadAppGl, ABestRunIsWatchedWithThePadAlone) {
+    GameContext& c = game();
+    // Level 1 flown by the autopilot off screen leaves its best run.
+    {
+        pilot::PilotPlatform hands;
+        hands.micros = c.lastTick;
+        void* gl = c.glContext;
+        c.glContext = nullptr;
+        setPlatform(&hands);
+        c.level = 1;
+        ASSERT_TRUE(pilot::flyThroughTheGame(c, hands, 16667, [](GameContext&) {}));
+        setPlatform(&app->sdlPlatform());
+        c.glContext = gl;
+    }
+    c.world->clear();
+    c.state = Menu;
+    showMainMenu(c);
+    ASSERT_TRUE(app->watchBestRun(1));
+    for (int i = 0; i < 30; ++i) app->step(10);
+    ASSERT_NE(app->watching(), nullptr);
+    ASSERT_EQ(c.state, Playing);
+    const size_t pulses = pad.pulses().size();
+
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(app->watching()->isPaused());
+    const uint64_t held = c.lastTick;
+    for (int i = 0; i < 10; ++i) app->step(10);
+    EXPECT_EQ(c.lastTick, held);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_GT(c.lastTick, held);
+    EXPECT_TRUE(app->watching()->isPaused());
+    // A stepped the run and fired nothing: no shot left the pad's hand.
+    EXPECT_EQ(pad.pulses().size(), pulses);
+
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(app->watching()->speed(), 2.0);
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(app->watching()->speed(), 0.5);
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(app->watching()->isPaused());
+
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(app->watching(), nullptr);
+    EXPECT_EQ(c.state, Menu);
+    EXPECT_EQ(c.ship, nullptr);
 }
 
 // From the main menu to a name in the high-score table with the pad alone.
