@@ -46,6 +46,14 @@ constexpr uint64_t kClassicTickMicroseconds = 1000000 / 30;
 // A display that does not say how often it refreshes is taken to show 60 frames a second.
 constexpr int kUnknownRefreshHz = 60;
 constexpr int kExitCannotStart = 1;
+// How often, and how far apart, a display that turns the game away is tried again.
+constexpr int kDisplayAttempts = 20;
+constexpr Uint32 kDisplayRetryMilliseconds = 100;
+
+// SDL's drivers that draw where nothing is shown.
+bool isUnseenVideoDriver(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
 // The smallest window the game shrinks to (window points): its panels still read.
 constexpr int kSmallestWindowWidth = 640;
 constexpr int kSmallestWindowHeight = 480;
@@ -93,11 +101,12 @@ int App::start() {
     menuState = MenuBarState(*description.menuBar("MainMenu"));
     platform_.setMenuBar(&menuState);
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         printf("Cannot start SDL: %s\n", SDL_GetError());
         return kExitCannotStart;
     }
     sdlStarted = true;
+    if (!startVideo()) return kExitCannotStart;
     // Without pads the game is played with the mouse and keys.
     if (gamepads_.start(folder)) platform_.setGamepads(&gamepads_);
 
@@ -110,6 +119,28 @@ int App::start() {
     // straight after the first frame.
     if (const char* level = std::getenv("ZARVIK_START_LEVEL")) startLevelText = level;
     return createGameWindow() ? 0 : kExitCannotStart;
+}
+
+bool App::startVideo() {
+    // Where SDL cannot reach the display it quietly draws off screen instead, into a
+    // window no one sees and no one can close. A player who did not ask for such a driver
+    // gets the display, tried again for a moment (a busy X server now and then turns a
+    // connection away), or is told why there is no game.
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            printf("Cannot start SDL: %s\n", SDL_GetError());
+            return false;
+        }
+        if (driverChosen || !isUnseenVideoDriver(SDL_GetCurrentVideoDriver())) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!displayNamed || attempt + 1 >= kDisplayAttempts) break;
+        SDL_Delay(kDisplayRetryMilliseconds);
+    }
+    printf("Cannot open the game window. %s\n",
+           displayNamed ? "The display could not be reached." : "There is no display to show it on.");
+    return false;
 }
 
 void App::startAtLevel(const std::string& text) {

@@ -71,6 +71,9 @@ private:
     void fitGameArea(int& width, int& height);
     void closeGameWindow();
     void startSound();
+    // Starts SDL's video on a display the player can see; false, said why, when there is
+    // none.
+    bool startVideo();
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_KeyboardEvent& event);

@@ -18,6 +18,12 @@ add_test(NAME no_window_no_game
   COMMAND sh -c "out=$(SDL_VIDEODRIVER=dummy ZARVIK_DATA_DIR=\"$1\" timeout 20 \"$2\" 2>/dev/null); rc=$?; echo \"$out\"; [ $rc -ne 0 ] && [ $rc -ne 124 ] && echo \"$out\" | grep -q '^Cannot open the game window. Error: '"
           sh ${CMAKE_SOURCE_DIR}/resources $<TARGET_FILE:zarvik>)
 
+# Without a display SDL would draw off screen, where no one sees the game or can end it:
+# the game says there is no display and ends with a failing status.
+add_test(NAME no_display_no_game
+  COMMAND sh -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ZARVIK_DATA_DIR=\"$1\" timeout 20 \"$2\" 2>/dev/null); rc=$?; echo \"$out\"; [ $rc -ne 0 ] && [ $rc -ne 124 ] && echo \"$out\" | grep -q '^Cannot open the game window. There is no display to show it on.$'"
+          sh ${CMAKE_SOURCE_DIR}/resources $<TARGET_FILE:zarvik>)
+
 # The screenshot tool plays a new game for a moment and writes the window's picture.
 add_test(NAME screenshot_writes_a_picture
   COMMAND ${WITH_DISPLAY} sh -c "\"$1\" 1.5 \"$2\" 0.2:cmd:neww 0.6:click:450,350 && test -s \"$2\""
