@@ -59,6 +59,13 @@ void makePanelLabels(GameContext& c) {
     c.creditsBox = panelLabel(kCreditsText, 20, Vec3(-0.9f, 0.77f, 1), Vec3(0.9f, -1.5f, 1), 0);
 }
 
+void releasePanelLabels(GameContext& c) {
+    for (auto* box : {&c.gaugeLabelBox, &c.radarSideLabel, &c.radarTopLabel, &c.radarRearLabel, &c.levelBox,
+                      &c.livesBox, &c.scoreBox, &c.timeBox, &c.creditsBox, &c.radarRangeBox}) {
+        box->reset();
+    }
+}
+
 void initGameContext(GameContext& c) {
     c.fieldOfView = 20.0;
     c.viewWidth = c.viewHeight = 0;

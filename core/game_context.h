@@ -138,6 +138,9 @@ extern int32_t skipNextMotion;
 void initGameContext(GameContext& context);
 // The fixed labels of the panels as a new window has them (part of initGameContext).
 void makePanelLabels(GameContext& context);
+// Lets the panels' labels go, the radar range's included: their display lists belong to
+// the GL context current at the time.
+void releasePanelLabels(GameContext& context);
 void frameStep(GameContext& context);
 
 // The maker's and the community's web pages of the credits panel.

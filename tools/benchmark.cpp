@@ -228,10 +228,7 @@ struct GlWindow {
 // The World and the panel labels hold display lists: they go while the context is current.
 void releaseDrawing(GameContext& c) {
     c.world.reset();
-    for (auto* box : {&c.gaugeLabelBox, &c.radarSideLabel, &c.radarTopLabel, &c.radarRearLabel, &c.levelBox,
-                      &c.livesBox, &c.scoreBox, &c.timeBox, &c.creditsBox, &c.radarRangeBox}) {
-        box->reset();
-    }
+    releasePanelLabels(c);
 }
 
 // High scores and preferences go to a folder of the benchmark's own, never the player's.

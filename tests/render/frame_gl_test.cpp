@@ -61,16 +61,7 @@ protected:
         errorLine[0] = '\0';
         if (fontBase != 0) glDeleteLists(fontBase, 256);
         // The labels' display lists belong to the fixture's context: release them first.
-        context.gaugeLabelBox.reset();
-        context.radarSideLabel.reset();
-        context.radarTopLabel.reset();
-        context.radarRearLabel.reset();
-        context.levelBox.reset();
-        context.livesBox.reset();
-        context.scoreBox.reset();
-        context.timeBox.reset();
-        context.creditsBox.reset();
-        context.radarRangeBox.reset();
+        releasePanelLabels(context);
         context.world.reset();
         GlFixture::TearDown();
     }

@@ -94,10 +94,7 @@ protected:
             // The labels and the World hold display lists of this context.
             c.world.reset();
             c.ship = nullptr;
-            for (auto* box : {&c.gaugeLabelBox, &c.radarSideLabel, &c.radarTopLabel, &c.radarRearLabel, &c.levelBox,
-                              &c.livesBox, &c.scoreBox, &c.timeBox, &c.creditsBox, &c.radarRangeBox}) {
-                box->reset();
-            }
+            releasePanelLabels(c);
         }
         SDL_GL_DeleteContext(gl);
         SDL_DestroyWindow(window);

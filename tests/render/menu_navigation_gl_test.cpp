@@ -126,15 +126,7 @@ TEST_F(MenuHighlightGl, TheFrameIsPartOfTheGamesFrame) {
     drawFrame(context, false);
     EXPECT_GT(yellowCount(0, 0, 700, 140), 100);
     EXPECT_EQ(yellowCount(0, 140, kWidth, kHeight - 140), 0);
-    context.gaugeLabelBox.reset();
-    context.radarSideLabel.reset();
-    context.radarTopLabel.reset();
-    context.radarRearLabel.reset();
-    context.levelBox.reset();
-    context.livesBox.reset();
-    context.scoreBox.reset();
-    context.timeBox.reset();
-    context.creditsBox.reset();
+    releasePanelLabels(context);
 }
 
 }  // namespace

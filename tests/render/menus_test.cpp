@@ -17,6 +17,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/world_objects.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/small_game_data.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr ContentRect kWindow{0, 0, 700, 900};
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 std::vector<std::string> textsOf(const World& world) {
     std::vector<std::string> texts;
@@ -60,11 +56,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         fs::create_directory(folder + "/data");
-        writeText(folder + "/data/about.txt", "1 5\nABOUT\n");
-        writeText(folder + "/data/keys.txt", "1 4\nKEYS\n");
-        writeText(folder + "/data/level0.txt", "1 5\nINTRO\n");
-        writeText(folder + "/data/level1.txt", "1 5\nFIRST\n");
-        writeText(folder + "/data/level2.txt", "1 6\nSECOND\n");
+        writeSmallGameData(folder + "/data", 2);
         dataEnv = std::make_unique<ScopedEnv>("ZARVIK_DATA_DIR", (folder + "/data").c_str());
         scoresEnv = std::make_unique<ScopedEnv>("XDG_DATA_HOME", folder.c_str());
         initGameContext(context);

@@ -47,6 +47,14 @@ double angleBetween(AxisAngle a, AxisAngle b) {
     return 2.0 * std::acos(std::min(1.0, dot)) * kRadiansToDegrees;
 }
 
+// The very same orientation, bit for bit: no turn at all was made.
+void expectSameOrientation(const AxisAngle& a, const AxisAngle& b) {
+    EXPECT_EQ(a.angle, b.angle);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+}
+
 class PadAppGl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -127,10 +135,7 @@ TEST_F(PadAppGl, TheStickHeldFullOverForASecondTurnsTheShipNinetyDegrees) {
     const AxisAngle still = game().ship->currentOrientation();
     run(0.3);
     const AxisAngle after = game().ship->currentOrientation();
-    EXPECT_EQ(after.angle, still.angle);
-    EXPECT_EQ(after.x, still.x);
-    EXPECT_EQ(after.y, still.y);
-    EXPECT_EQ(after.z, still.z);
+    expectSameOrientation(after, still);
 }
 
 TEST_F(PadAppGl, AStickInsideTheDeadZoneTurnsNothing) {
@@ -141,10 +146,7 @@ TEST_F(PadAppGl, AStickInsideTheDeadZoneTurnsNothing) {
     pad.setAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0.14f);
     run(0.5);
     const AxisAngle after = game().ship->currentOrientation();
-    EXPECT_EQ(after.angle, before.angle);
-    EXPECT_EQ(after.x, before.x);
-    EXPECT_EQ(after.y, before.y);
-    EXPECT_EQ(after.z, before.z);
+    expectSameOrientation(after, before);
 }
 
 TEST_F(PadAppGl, ATriggerPastHalfwayThrustsAndOneShortOfItDoesNot) {

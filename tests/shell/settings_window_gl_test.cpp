@@ -81,25 +81,18 @@ protected:
         clickAt(p.x(), p.y());
     }
 
-    void pressKey(SDL_Scancode code) {
+    // A key going down (or, with down false, coming up) in the game window.
+    void sendKey(SDL_Scancode code, bool down) {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.windowID = SDL_GetWindowID(app->window());
-        e.key.state = SDL_PRESSED;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = code;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         frames(2);
     }
-
-    void releaseKey(SDL_Scancode code) {
-        SDL_Event e{};
-        e.type = SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(app->window());
-        e.key.state = SDL_RELEASED;
-        e.key.keysym.scancode = code;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-        frames(2);
-    }
+    void pressKey(SDL_Scancode code) { sendKey(code, true); }
+    void releaseKey(SDL_Scancode code) { sendKey(code, false); }
 
     bool menuChecked(int item) { return app->menuBarState().item(kSettingsMenu, item)->checked; }
 
